@@ -2,6 +2,7 @@
 // The program's one connection to the edition database: Firebird embedded,
 // opened by path through the engine's own client interface.
 #include "shell/dataset.h"
+#include "shell/errors.h"
 
 #include <QString>
 
@@ -14,14 +15,9 @@ namespace farq {
 
 // A failure reported by the engine (or by this layer); message() carries the
 // engine's own text.
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public Error {
 public:
-    explicit DatabaseError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    explicit DatabaseError(const QString& message) : Error(message) {}
 };
 
 struct ConnectionSettings {
