@@ -1,5 +1,7 @@
 #include "catalogue/price_rule.h"
 
+#include "catalogue/state_rules.h"
+
 #include "shell/database.h"
 #include "shell/edition.h"
 
@@ -349,8 +351,7 @@ OncologyContext OncologyContext::load(EditionDatabase& db, const QString& stateC
     OncologyContext ctx;
     try {
         const DataSet state = db.query(oncologyStateQuery(stateCode));
-        if (state.empty() || withoutTrailingBlanks(state.row(0).text(QStringLiteral("ICMS_ONCOLOGICO"))) !=
-                                 QLatin1String("S"))
+        if (state.empty() || !exemptsOncological(state.row(0).text(QStringLiteral("ICMS_ONCOLOGICO"))))
             return ctx;
         const DataSet products = db.query(kOncologicalProductsQuery);
         QSet<QString> codes;
@@ -398,7 +399,7 @@ PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRe
                 take(s, column);
             break;
         case Test::ZoneFree:
-            if (state.estado == QLatin1String("ZF"))
+            if (isFreeTradeZone(state))
                 take(s, column);
             break;
         case Test::Generic: {

@@ -1,5 +1,7 @@
 #include "export/export_layout.h"
 
+#include "shell/number_format.h"
+
 #include "shell/codec.h"
 
 #include <QLocale>
@@ -102,71 +104,7 @@ QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Ch
 
 } // namespace
 
-QString formatNumber(double value, int decimals)
-{
-    if (!std::isfinite(value))
-        value = 0.0;
-    // Most numbers are far from a half: rounding the scaled value gives the
-    // same digits as rounding the shortest decimal form.
-    static const double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
-    if (decimals >= 0 && decimals <= 4 && std::fabs(value) < 1e12) {
-        const double scaled = std::fabs(value) * kScale[decimals];
-        const double whole = std::floor(scaled);
-        const double frac = scaled - whole;
-        if (std::fabs(frac - 0.5) > 1e-6 + scaled * 1e-12) {
-            const qint64 units = qint64(whole) + (frac > 0.5 ? 1 : 0);
-            QString digits = QString::number(units);
-            if (digits.size() <= decimals)
-                digits.prepend(QString(decimals + 1 - digits.size(), QLatin1Char('0')));
-            QString out;
-            out.reserve(digits.size() + 2);
-            if (value < 0 && units != 0)
-                out += QLatin1Char('-');
-            out += QStringView(digits).left(digits.size() - decimals);
-            if (decimals > 0) {
-                out += QLatin1Char('.');
-                out += QStringView(digits).right(decimals);
-            }
-            return out;
-        }
-    }
-    const QString shortest = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
-    const qsizetype dot = shortest.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? shortest : shortest.left(dot);
-    QString frac = dot < 0 ? QString() : shortest.mid(dot + 1);
-    bool roundUp = false;
-    if (frac.size() > decimals) {
-        roundUp = frac.at(decimals) >= QLatin1Char('5');
-        frac.truncate(decimals);
-    }
-    while (frac.size() < decimals)
-        frac += QLatin1Char('0');
-    QString digits = whole + frac;
-    if (roundUp) {
-        qsizetype i = digits.size() - 1;
-        for (; i >= 0; --i) {
-            if (digits.at(i) == QLatin1Char('9')) {
-                digits[i] = QLatin1Char('0');
-            } else {
-                digits[i] = QChar(digits.at(i).unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0)
-            digits.prepend(QLatin1Char('1'));
-    }
-    const qsizetype wholeLen = digits.size() - decimals;
-    QString out = digits.left(wholeLen);
-    if (decimals > 0)
-        out += QLatin1Char('.') + digits.mid(wholeLen);
-    bool zero = true;
-    for (QChar c : digits)
-        if (c != QLatin1Char('0'))
-            zero = false;
-    if (value < 0 && !zero)
-        out.prepend(QLatin1Char('-'));
-    return out;
-}
+QString formatNumber(double value, int decimals) { return formatFixed(value, decimals); }
 
 QString fitLeft(const QString& text, int width)
 {

@@ -1,5 +1,7 @@
 #include "export/export_writer.h"
 
+#include "catalogue/state_rules.h"
+
 #include "shell/edition.h"
 
 #include <QIODevice>
@@ -27,7 +29,6 @@ QString writeErrorMessage(const QIODevice& out)
 
 } // namespace
 
-bool isFreeTradeZoneState(const QString& state) { return state.trimmed() == QLatin1String("ZF"); }
 
 PriceRowReader::PriceRowReader(const ExportRequest& request, const price::StateRecord& state,
                                const price::OncologyContext& oncology, const Crypt& crypt)
@@ -87,7 +88,7 @@ ExportJob::ExportJob(Edition& edition, QChar kind, bool freeTradeZone)
     try {
         const DataSet ds =
             edition.db().query(kOncologicalStateQuery + sqlQuote(edition.params().state.trimmed()));
-        facts_.stateOncological = !ds.empty() && ds.row(0).text(QStringLiteral("ICMS_ONCOLOGICO")) == QLatin1String("S");
+        facts_.stateOncological = !ds.empty() && price::exemptsOncological(ds.row(0).text(QStringLiteral("ICMS_ONCOLOGICO")));
     } catch (const DatabaseError&) {
         facts_.stateOncological = false;
     }

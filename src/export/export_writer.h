@@ -98,7 +98,4 @@ private:
     EditionFacts facts_;
 };
 
-// The free-trade-zone flag the main menu sets before opening the window.
-bool isFreeTradeZoneState(const QString& state);
-
 } // namespace farq::exporter

@@ -1,5 +1,7 @@
 #include "shell/edition.h"
 
+#include "catalogue/state_rules.h"
+
 #include "shell/schema_upgrade.h"
 
 namespace farq {
@@ -65,9 +67,7 @@ void Edition::reloadParams() { params_ = readParams(db_); }
 void Edition::saveState(const QString& state)
 {
     const QString code = state.trimmed().toUpper();
-    const DataSet found =
-        db_.query(QStringLiteral("select ESTADO from FARESTADOS where ESTADO = %1").arg(sqlQuote(code)));
-    if (code.isEmpty() || found.empty())
+    if (!price::stateExists(db_, code))
         throw DatabaseError(QStringLiteral("O estado \"%1\" não existe nesta edição.").arg(state));
     db_.execute(saveStateStatement(params_.id, code));
     reloadParams();

@@ -1,5 +1,6 @@
 // farmaquion-cli exporta against the writer the window uses: the same bytes
 // for the same request, the selection options, and the refusals.
+#include "catalogue/state_rules.h"
 #include "export/export_selection.h"
 #include "export/export_writer.h"
 
@@ -54,7 +55,7 @@ protected:
 
     QByteArray writer(const ExportRequest& r)
     {
-        ExportJob job(edition, r.kind, isFreeTradeZoneState(edition.savedState()));
+        ExportJob job(edition, r.kind, farq::price::isFreeTradeZone(edition.savedState()));
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         const ExportOutcome o = job.write(r, buffer);

@@ -1,6 +1,7 @@
 // The export window offscreen: options by kind and edition, the four list
 // boxes, marks written at once and reset on close, "Confirma" with its
 // success, failure and cancel.
+#include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
 
 #include "export/export_writer.h"
@@ -38,7 +39,7 @@ protected:
 
     std::unique_ptr<TFFarExporta> window(QChar kind)
     {
-        const QChar zf = isFreeTradeZoneState(edition.savedState()) ? QLatin1Char('Z') : QChar();
+        const QChar zf = farq::price::isFreeTradeZone(edition.savedState()) ? QLatin1Char('Z') : QChar();
         auto w = std::make_unique<TFFarExporta>(edition, kind, zf);
         w->chooseFile = [this] { return chosen; };
         w->showInformation = [this](const QString& m) { infos << m; };
@@ -68,7 +69,7 @@ protected:
 
     QByteArray writerBytes(const ExportRequest& r)
     {
-        ExportJob job(edition, r.kind, isFreeTradeZoneState(edition.savedState()));
+        ExportJob job(edition, r.kind, farq::price::isFreeTradeZone(edition.savedState()));
         QBuffer b;
         b.open(QIODevice::WriteOnly);
         EXPECT_TRUE(job.write(r, b).ok());

@@ -1,6 +1,7 @@
 // The export writer over generated editions: the rows, the prices, the edge
 // cases of the price rows, the marks, the fallback query, and files that
 // appear complete or not at all.
+#include "catalogue/state_rules.h"
 #include "export/export_selection.h"
 #include "export/export_writer.h"
 
@@ -56,7 +57,7 @@ protected:
 
     QByteArray run(const ExportRequest& r, ExportOutcome* outcome = nullptr)
     {
-        ExportJob job(edition, r.kind, isFreeTradeZoneState(edition.savedState()));
+        ExportJob job(edition, r.kind, farq::price::isFreeTradeZone(edition.savedState()));
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         const ExportOutcome o = job.write(r, buffer);

@@ -1,6 +1,8 @@
 // estado [UF]: shows or saves the user's state, as the Parameters window does.
 #include "cli/command.h"
 
+#include "catalogue/state_rules.h"
+
 namespace farq::cli {
 namespace {
 
@@ -13,9 +15,7 @@ int run(Context& ctx, const Args& args)
         return 0;
     }
     const QString uf = args.positional().first().trimmed().toUpper();
-    const DataSet found = ctx.edition.db().query(
-        QStringLiteral("select ESTADO from FARESTADOS where ESTADO = %1").arg(sqlQuote(uf)));
-    if (uf.isEmpty() || found.empty())
+    if (!price::stateExists(ctx.edition.db(), uf))
         throw UsageError(QStringLiteral("estado: \"%1\" não é um estado desta edição (FARESTADOS)")
                              .arg(args.positional().first()));
     ctx.edition.saveState(uf);

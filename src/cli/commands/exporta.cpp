@@ -2,6 +2,8 @@
 // its options for the kind and edition, and its selection marks.
 #include "cli/command.h"
 
+#include "catalogue/state_rules.h"
+
 #include "export/export_selection.h"
 #include "export/export_writer.h"
 
@@ -145,7 +147,7 @@ int run(Context& ctx, const Args& args)
         throw UsageError(QStringLiteral("%1: informe o arquivo com --saida ARQUIVO").arg(kCmd));
 
     Edition& edition = ctx.edition;
-    ExportJob job(edition, kind, isFreeTradeZoneState(edition.savedState()));
+    ExportJob job(edition, kind, price::isFreeTradeZone(edition.savedState()));
     const OptionVisibility shown = job.visibility();
     ExportRequest request = job.defaults();
     const QString edicao = edition.params().number ? QString::number(*edition.params().number) : QStringLiteral("?");

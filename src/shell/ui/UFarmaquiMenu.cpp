@@ -1,5 +1,6 @@
 #include "shell/ui/UFarmaquiMenu.h"
 
+#include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/ui/UfrmParametros.h"
 #include "shell/schema_upgrade.h"
@@ -329,7 +330,7 @@ bool TFFarmaquiMenu::prepareExport(const QString& kind)
         return false;
     }
     exportKind = kind;
-    freeTradeZoneFlag = edition_.params().state == QLatin1String("ZF") ? QStringLiteral("Z") : QString();
+    freeTradeZoneFlag = farq::price::isFreeTradeZone(edition_.params().state) ? QStringLiteral("Z") : QString();
     return true;
 }
 
