@@ -2,8 +2,10 @@
 // 2,000 presentations: fetching the price rows, writing the page from them
 // (goal: at most 1.5 times the fetch), and showing a 20,000-line page in the
 // window (goal: under 1 s).
-#include "consult/product_page_writer.h"
-#include "consult/ui/UFarmaquiConsMedi.h"
+#include "catalogue/state_rules.h"
+#include "consult/page_catalogue.h"
+#include "consult/page_runner.h"
+#include "consult/ui/consult_page.h"
 #include "edition_generator.h"
 #include "shell/edition.h"
 
@@ -28,7 +30,7 @@ struct Fixture {
     QTemporaryDir dir;
     Edition edition;
     PageRequest request;
-    const ProductPage* page = &productPage(ProductPageId::Medicines);
+    const PageDescription* page = &medicinesByProduct();
     QString sql;
 };
 
@@ -45,11 +47,10 @@ Fixture& fixture()
         gen::generateEdition(path, o);
         std::fprintf(stderr, "edição gerada em %lld ms\n", static_cast<long long>(t.elapsed()));
         x->edition.open(path);
-        x->request.searchText = QStringLiteral("produto grande");
-        x->request.code = QString::fromLatin1(gen::known::kBigProduct);
-        x->request.state = savedStateRecord(x->edition.db());
+        x->request.fields = {{QStringLiteral("produto grande"), QString::fromLatin1(gen::known::kBigProduct)}};
+        x->request.state = price::savedStateRecord(x->edition.db());
         x->request.type = price::PriceType::PMC;
-        x->sql = priceRowsQuery(*x->page, x->request.code, x->edition.coded());
+        x->sql = priceQuery(*x->page, x->request, x->edition.coded());
         return x;
     }();
     return *f;
@@ -75,7 +76,7 @@ void BM_WritePage(benchmark::State& state)
     const price::OncologyContext onco = price::OncologyContext::load(f.edition.db(), f.request.state.estado);
     std::size_t lines = 0;
     for (auto _ : state) {
-        const Page p = writeProductPage(*f.page, f.request, rows, f.edition.crypt(), onco);
+        const Page p = writePage(*f.page, f.request, rows, f.edition.crypt(), onco);
         lines = p.lines.size();
         benchmark::DoNotOptimize(lines);
     }
@@ -88,7 +89,7 @@ void BM_RunPageWriter(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        const std::optional<Page> p = runProductPage(f.edition, *f.page, f.request);
+        const std::optional<Page> p = runPage(f.edition, *f.page, f.request);
         benchmark::DoNotOptimize(p->lines.size());
     }
 }
@@ -108,20 +109,21 @@ Page longPage()
             many.appendRow(v);
         }
     const price::OncologyContext onco = price::OncologyContext::load(f.edition.db(), f.request.state.estado);
-    return writeProductPage(*f.page, f.request, many, f.edition.crypt(), onco);
+    return writePage(*f.page, f.request, many, f.edition.crypt(), onco);
 }
 
 void BM_ShowLongPageInWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
     const Page page = longPage();
-    TFFarConsMedi form(f.edition);
+    ui::SharedValues shared;
+    ui::WindowContext context{f.edition, shared};
+    ui::ConsultPage form(context, *f.page);
     form.resize(1200, 800);
     form.show();
-    form.setPageWriter([&](const PageRequest&) { return std::optional<Page>(page); });
-    form.searchField()->setEditText(QStringLiteral("produto grande"));
+    form.execute(); // the result screen
     for (auto _ : state) {
-        form.execute();
+        form.showPage(page);
         // Until the page is laid out and painted.
         benchmark::DoNotOptimize(form.editor()->document()->size());
         QApplication::processEvents();

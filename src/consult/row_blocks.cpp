@@ -27,18 +27,24 @@ QString priceField(std::optional<double> price, int width, const QLocale& locale
     return rightAligned(formatMoney(price.value_or(0.0), locale), width);
 }
 
-QString editionField(std::optional<qint64> edition) { return rightAligned(formatEdition(edition), 5); }
+QString editionField(std::optional<qint64> edition, int width)
+{
+    return rightAligned(formatEdition(edition), width);
+}
 
 QStringList rowLines(const RowShape& shape, const QString& description, std::optional<qint64> edition,
-                     const QString& priceColumns)
+                     const QString& columns)
 {
     QStringList out;
-    QString line = kIndent + description;
+    QString line = shape.indent + description;
     if (line.size() > shape.wrapLimit) {
         out << line.left(shape.wrapLimit);
-        line = kIndent + line.mid(shape.wrapLimit);
+        line = shape.continuation + line.mid(shape.wrapLimit);
     }
-    out << withLeader(line, shape.leaderWidth) + editionField(edition) + shape.separator + priceColumns;
+    QString last = withLeader(line, shape.leaderWidth);
+    if (shape.editionWidth > 0)
+        last += editionField(edition, shape.editionWidth);
+    out << last + shape.separator + columns;
     return out;
 }
 

@@ -27,18 +27,21 @@ QString withLeader(const QString& line, int width);
 
 // The price column: an empty price prints as 0,00.
 QString priceField(std::optional<double> price, int width = kPriceWidth, const QLocale& locale = QLocale());
-// The edition column: "###0" in "%5s".
-QString editionField(std::optional<qint64> edition);
+// The edition column: "###0" right-aligned in width characters ("%5s").
+QString editionField(std::optional<qint64> edition, int width = 5);
 
 struct RowShape {
-    int wrapLimit;      // L: an indented description longer than this wraps once
-    int leaderWidth;    // W: dots up to this column
-    QString separator;  // between edition and prices
+    int wrapLimit;                                // L: an indented description longer than this wraps once
+    int leaderWidth;                              // W: dots up to this column
+    QString separator;                            // between the edition and the columns after it
+    QString indent = QStringLiteral("   ");       // before the description
+    QString continuation = QStringLiteral("   "); // before the rest of a wrapped description
+    int editionWidth = 5;                         // "%5s"; 0: no edition column
 };
 
 // The lines of one row: the indented description (wrapped once at L), dots
-// to W, the edition, the separator and the already formatted price columns.
+// to W, the edition, the separator and the already formatted columns.
 QStringList rowLines(const RowShape& shape, const QString& description, std::optional<qint64> edition,
-                     const QString& priceColumns);
+                     const QString& columns);
 
 } // namespace farq::consult

@@ -3,9 +3,10 @@
 // hierarchy panel, the print preview, and the command line showing the very
 // lines the window shows.
 #include "consult/consult_print.h"
+#include "consult/material_hierarchy.h"
+#include "consult/page_catalogue.h"
 #include "consult/ui/UFarmaquiConsMate.h"
-#include "consult/ui/UFarmaquiConsMedi.h"
-#include "consult/ui/UFarmaquiConsSol.h"
+#include "consult/ui/consult_page.h"
 #include "print_helpers.h"
 #include "shell/edition.h"
 #include "shell/ui/UFarmaquiMenu.h"
@@ -61,6 +62,8 @@ class ConsultWindow : public ::testing::Test {
 protected:
     void SetUp() override { edition.open(test::editionCopy(test::clearEdition())); }
     Edition edition;
+    ui::SharedValues shared;
+    ui::WindowContext context{edition, shared};
 };
 
 } // namespace
@@ -68,7 +71,7 @@ protected:
 TEST_F(ConsultWindow, StartsAsTheSearchScreenOnTheSavedState)
 {
     edition.saveState(QStringLiteral("MG"));
-    TFFarConsMedi form(edition);
+    ui::ConsultPage form(context, medicinesByProduct());
     form.resize(1100, 700);
     form.show();
     EXPECT_EQ(form.objectName(), QStringLiteral("TFFarConsMedi"));
@@ -91,7 +94,7 @@ TEST_F(ConsultWindow, StartsAsTheSearchScreenOnTheSavedState)
 
 TEST_F(ConsultWindow, SearchFieldDropsDownWhileTypingAndSelectsTheCode)
 {
-    TFFarConsMedi form(edition);
+    ui::ConsultPage form(context, medicinesByProduct());
     form.resize(1100, 700);
     form.show();
     QApplication::setActiveWindow(&form);
@@ -103,19 +106,19 @@ TEST_F(ConsultWindow, SearchFieldDropsDownWhileTypingAndSelectsTheCode)
     EXPECT_EQ(completer->currentCompletion(), QStringLiteral("Amoxicilina Triidratada"));
     // Choosing the entry: its code is the lookup value, and the page is written.
     QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_EQ(form.currentRequest().code.trimmed(), QStringLiteral("00001"));
+    EXPECT_EQ(form.currentRequest().fields.at(0).code.trimmed(), QStringLiteral("00001"));
     EXPECT_TRUE(form.editor()->toPlainText().contains(QStringLiteral("Laboratório D'Ávila Ltda.")));
     // Typed text that names no entry has no code: a page with the headings only.
     form.searchField()->lineEdit()->clear();
     QTest::keyClicks(form.searchField()->lineEdit(), QStringLiteral("zzz"));
-    EXPECT_TRUE(form.currentRequest().code.isEmpty());
+    EXPECT_TRUE(form.currentRequest().fields.at(0).code.isEmpty());
     form.execute();
     EXPECT_EQ(form.editor()->document()->blockCount(), 2);
 }
 
 TEST_F(ConsultWindow, PriceBoxesAreExclusiveAndCanBothBeCleared)
 {
-    TFFarConsMedi form(edition);
+    ui::ConsultPage form(context, medicinesByProduct());
     form.show();
     QCheckBox* pmc = form.pmcBox();
     QCheckBox* pfab = form.pfabBox();
@@ -137,14 +140,14 @@ TEST_F(ConsultWindow, PriceBoxesAreExclusiveAndCanBothBeCleared)
 
 TEST_F(ConsultWindow, ExecuteShowsTheResultScreenWithTheWrittenPage)
 {
-    TFFarConsMedi form(edition);
+    ui::ConsultPage form(context, medicinesByProduct());
     form.resize(1100, 700);
     form.show();
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
     EXPECT_TRUE(form.resultScreen());
     EXPECT_EQ(form.searchPanel()->height(), 95);
-    const std::optional<Page> expected = runProductPage(edition, form.page(), form.currentRequest());
+    const std::optional<Page> expected = runPage(edition, form.page(), form.currentRequest());
     ASSERT_TRUE(expected);
     EXPECT_EQ(form.editor()->toPlainText(), expected->plainText());
     EXPECT_TRUE(form.editor()->isReadOnly());
@@ -169,7 +172,7 @@ TEST_F(ConsultWindow, ExecuteShowsTheResultScreenWithTheWrittenPage)
 
 TEST_F(ConsultWindow, EmptySearchFieldLeavesThePageAsItIs)
 {
-    TFFarConsMedi form(edition);
+    ui::ConsultPage form(context, medicinesByProduct());
     form.show();
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
@@ -186,25 +189,25 @@ TEST_F(ConsultWindow, EmptySearchFieldLeavesThePageAsItIs)
 
 TEST_F(ConsultWindow, DatabaseErrorIsShownWithTheEnginesMessageAndLeavesThePageEmpty)
 {
-    TFFarConsMedi form(edition);
+    ui::ConsultPage form(context, medicinesByProduct());
     form.show();
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
     ASSERT_FALSE(form.editor()->toPlainText().isEmpty());
     QStringList messages;
     form.showMessage = [&](const QString& m) { messages << m; };
-    form.setPageWriter([](const PageRequest&) -> std::optional<Page> {
-        throw DatabaseError(QStringLiteral("Dynamic SQL Error"));
-    });
+    // The price table is gone: the engine refuses the page's query.
+    edition.db().execute(QStringLiteral("DROP TABLE FARPRECOS"));
     form.execute();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Dynamic SQL Error")});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("FARPRECOS"))) << messages.front().toStdString();
     EXPECT_TRUE(form.editor()->toPlainText().isEmpty());
     EXPECT_TRUE(form.editor()->isHidden());
 }
 
 TEST_F(ConsultWindow, NavigationStopsAtTheFirstAndLastEntryAndRewritesThePage)
 {
-    TFFarConsSol form(edition);
+    ui::ConsultPage form(context, solutionsByProduct());
     form.show();
     const int last = int(form.entries().size()) - 1;
     ASSERT_GT(last, 0);
@@ -230,12 +233,12 @@ TEST_F(ConsultWindow, NavigationStopsAtTheFirstAndLastEntryAndRewritesThePage)
 
 TEST_F(ConsultWindow, ChangeOfTheSearchFieldWritesThePageWhereThePageSaysSo)
 {
-    TFFarConsMedi medicines(edition);
+    ui::ConsultPage medicines(context, medicinesByProduct());
     medicines.show();
     medicines.searchField()->setCurrentIndex(entryIndex(medicines, "00001"));
     EXPECT_FALSE(medicines.editor()->toPlainText().isEmpty());
 
-    TFFarConsSol solutions(edition);
+    ui::ConsultPage solutions(context, solutionsByProduct());
     solutions.show();
     solutions.searchField()->setCurrentIndex(entryIndex(solutions, "00005"));
     EXPECT_TRUE(solutions.editor()->toPlainText().isEmpty());
@@ -249,27 +252,27 @@ TEST_F(ConsultWindow, ChangeOfTheSearchFieldWritesThePageWhereThePageSaysSo)
 
 TEST_F(ConsultWindow, ChoosingTheCurrentEntryAgainAfterEditingTakesItsCode)
 {
-    TFFarConsMedi form(edition);
+    ui::ConsultPage form(context, medicinesByProduct());
     form.show();
     const int first = entryIndex(form, "00001");
     const int other = entryIndex(form, "00003");
     ASSERT_GE(first, 0);
     ASSERT_GE(other, 0);
     form.searchField()->setCurrentIndex(first);
-    EXPECT_EQ(form.currentRequest().code.trimmed(), QStringLiteral("00001"));
+    EXPECT_EQ(form.currentRequest().fields.at(0).code.trimmed(), QStringLiteral("00001"));
     // The text is edited to another entry's name, then the first entry is
     // chosen again from the list: the index does not change.
     QLineEdit* line = form.searchField()->lineEdit();
     line->setText(form.entries()[std::size_t(other)].name);
     emit line->textEdited(line->text());
-    EXPECT_EQ(form.currentRequest().code.trimmed(), QStringLiteral("00003"));
+    EXPECT_EQ(form.currentRequest().fields.at(0).code.trimmed(), QStringLiteral("00003"));
     emit form.searchField()->activated(first);
-    EXPECT_EQ(form.currentRequest().code.trimmed(), QStringLiteral("00001"));
+    EXPECT_EQ(form.currentRequest().fields.at(0).code.trimmed(), QStringLiteral("00001"));
 }
 
 TEST_F(ConsultWindow, FindSelectsTheNextMatchWithoutRegardToCase)
 {
-    TFFarConsMedi form(edition);
+    ui::ConsultPage form(context, medicinesByProduct());
     form.show();
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
@@ -294,7 +297,7 @@ TEST_F(ConsultWindow, FindSelectsTheNextMatchWithoutRegardToCase)
 
 TEST_F(ConsultWindow, MaterialsHierarchyPanelShowsTheChainOfTheFirstRow)
 {
-    TFFarConsMate form(edition);
+    TFFarConsMate form(context);
     form.resize(1100, 700);
     form.show();
     EXPECT_TRUE(form.stateField()->isHidden());
@@ -315,7 +318,7 @@ TEST_F(ConsultWindow, MaterialsHierarchyPanelShowsTheChainOfTheFirstRow)
     EXPECT_EQ(form.Panel4->height(), 305);
     EXPECT_FALSE(form.searchPanel()->isEnabled());
     EXPECT_EQ(form.Titulo->text(), QStringLiteral("Hierarquia"));
-    const QStringList chain = firstRowHierarchy(edition, form.page(), form.currentRequest().code);
+    const QStringList chain = firstRowHierarchy(edition, form.page(), form.currentRequest());
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(form.Labels[i]->text(), i < chain.size() ? chain[i] : QString()) << i;
     QDir().mkpath(kScreens);
@@ -327,7 +330,7 @@ TEST_F(ConsultWindow, MaterialsHierarchyPanelShowsTheChainOfTheFirstRow)
 
 TEST_F(ConsultWindow, ReportPreviewShowsThePrintedPage)
 {
-    TFFarConsMedi form(edition);
+    ui::ConsultPage form(context, medicinesByProduct());
     form.show();
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
@@ -376,12 +379,12 @@ TEST(ConsultMenu, MainWindowOpensTheFormsInTabsAndPrintsThroughItsEditor)
                  {"TFFarConsSol", "Soluções-Solução"}};
     for (const Case& c : cases) {
         QWidget* w = window.OpenInTab(QString::fromLatin1(c.form), QString::fromUtf8(c.caption));
-        auto* page = qobject_cast<ui::ProductConsultation*>(w);
+        auto* page = qobject_cast<ui::ConsultPage*>(w);
         ASSERT_TRUE(page) << c.form;
         EXPECT_EQ(window.RzPageControl1->tabText(window.RzPageControl1->currentIndex()), QString::fromUtf8(c.caption));
         EXPECT_STREQ(page->page().formClass, c.form);
     }
-    auto* solutions = qobject_cast<ui::ProductConsultation*>(window.RzPageControl1->currentWidget()->findChild<TFFarConsSol*>());
+    auto* solutions = window.RzPageControl1->currentWidget()->findChild<ui::ConsultPage*>();
     ASSERT_TRUE(solutions);
     solutions->selectEntry(entryIndex(*solutions, "00005"));
     solutions->execute();
@@ -422,18 +425,20 @@ TEST(ConsultCli, LinesEqualWhatTheWindowShows)
         const QString path = test::editionCopy(coded ? test::codedEdition() : test::clearEdition());
         edition.open(path);
         edition.saveState(QStringLiteral("ZF"));
+        ui::SharedValues shared;
+        ui::WindowContext context{edition, shared};
         struct Case {
-            std::unique_ptr<ui::ProductConsultation> form;
+            std::unique_ptr<ui::ConsultPage> form;
             const char* product;
             QStringList options;
         };
         std::vector<Case> cases;
-        cases.push_back({std::make_unique<TFFarConsMedi>(edition), "00001", {"--estado", "RJ", "--pfab"}});
-        cases.push_back({std::make_unique<TFFarConsMedi>(edition), "00002", {}}); // the saved state: ZF, PMC
-        cases.push_back({std::make_unique<TFFarConsMate>(edition), "00004", {}});
-        cases.push_back({std::make_unique<TFFarConsSol>(edition), "00005", {}});
+        cases.push_back({std::make_unique<ui::ConsultPage>(context, medicinesByProduct()), "00001", {"--estado", "RJ", "--pfab"}});
+        cases.push_back({std::make_unique<ui::ConsultPage>(context, medicinesByProduct()), "00002", {}}); // the saved state: ZF, PMC
+        cases.push_back({std::make_unique<TFFarConsMate>(context), "00004", {}});
+        cases.push_back({std::make_unique<ui::ConsultPage>(context, solutionsByProduct()), "00005", {}});
         for (Case& c : cases) {
-            ui::ProductConsultation& form = *c.form;
+            ui::ConsultPage& form = *c.form;
             form.show();
             if (c.options.contains(QStringLiteral("--estado")))
                 form.stateField()->setCurrentIndex(form.stateField()->findText(QStringLiteral("Rio de Janeiro")));

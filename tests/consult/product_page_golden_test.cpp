@@ -1,6 +1,9 @@
 // Golden pages of the three product pages on small generated editions, clear
 // and coded, read from the database as the window and the command line do.
-#include "consult/product_page_writer.h"
+#include "catalogue/state_rules.h"
+#include "consult/material_hierarchy.h"
+#include "consult/page_catalogue.h"
+#include "consult/page_runner.h"
 #include "print_helpers.h"
 #include "shell/edition.h"
 #include "support/edition_fixture.h"
@@ -14,7 +17,19 @@ using namespace farq::consult;
 
 namespace {
 
+enum class ProductPageId { Medicines, Materials, Solutions };
 enum Kind { H, G, R };
+
+const PageDescription& productPage(ProductPageId id)
+{
+    switch (id) {
+    case ProductPageId::Materials: return materialsByProduct();
+    case ProductPageId::Solutions: return solutionsByProduct();
+    case ProductPageId::Medicines: break;
+    }
+    return medicinesByProduct();
+}
+
 struct GoldenLine {
     Kind kind;
     const char8_t* text;
@@ -228,8 +243,8 @@ struct GoldenCase {
 template <std::size_t N>
 std::vector<PageLine> shifted(const GoldenLine (&lines)[N], ProductPageId id, int shift)
 {
-    const ProductPage& p = productPage(id);
-    return golden(lines, shift, p.shape.leaderWidth, p.shape.separator);
+    const PageDescription& p = productPage(id);
+    return golden(lines, shift, p.row.shape.leaderWidth, p.row.shape.separator);
 }
 
 #define GOLDEN(lines, id) [](int s) { return shifted(lines, ProductPageId::id, s); }
@@ -272,36 +287,22 @@ gen::GeneratorOptions editionFor(bool coded, bool boundaryRows)
     return o;
 }
 
-const price::StateRecord* findState(const std::vector<price::StateRecord>& states, const QString& uf)
-{
-    for (const price::StateRecord& s : states)
-        if (s.estado == uf)
-            return &s;
-    return nullptr;
-}
-
 // The request the window makes: the list entry's name and code, the chosen
 // state (or the saved one) and the price type.
-PageRequest requestFor(Edition& edition, const ProductPage& page, const QString& product, const QString& uf,
+PageRequest requestFor(Edition& edition, const PageDescription& page, const QString& product, const QString& uf,
                        price::PriceType type)
 {
-    PageRequest r;
-    for (const ListEntry& e : loadProductList(edition, page))
-        if (e.code.trimmed() == product) {
-            r.searchText = e.name;
-            r.code = e.code;
-        }
-    if (page.state == StateSource::Chosen) {
-        const auto states = loadStates(edition.db());
-        const price::StateRecord* s = findState(states, uf);
-        if (s)
-            r.state = *s;
-    } else {
-        r.state = savedStateRecord(edition.db());
-    }
-    r.type = type;
-    return r;
+    const PageData data = loadPageData(edition, page);
+    PageInputs inputs;
+    for (const ListEntry& e : data.lists.at(0))
+        if (e.code.trimmed() == product)
+            inputs.fields = {{e.name, e.code}};
+    inputs.stateCode = uf;
+    inputs.boxes = type;
+    return resolveRequest(page, data, inputs);
 }
+
+QString heading2(const PageDescription& page) { return page.headings.back().text; }
 
 class ProductPageGolden : public ::testing::TestWithParam<bool> {};
 
@@ -316,18 +317,18 @@ TEST_P(ProductPageGolden, PagesMatchTheirGoldenLines)
         edition.open(test::editionCopy(editionFor(coded, c.boundaryRows)));
         ASSERT_EQ(edition.coded(), coded);
         edition.saveState(QString::fromLatin1(c.state));
-        const ProductPage& page = productPage(c.page);
+        const PageDescription& page = productPage(c.page);
         const PageRequest request =
             requestFor(edition, page, QString::fromLatin1(c.product), QString::fromLatin1(c.state), c.type);
-        ASSERT_FALSE(request.code.isEmpty()) << c.name;
+        ASSERT_FALSE(request.fields.at(0).code.isEmpty()) << c.name;
         ASSERT_EQ(request.state.estado, QString::fromLatin1(c.state)) << c.name;
         std::vector<QString> sent;
         edition.db().setStatementObserver([&](EditionDatabase::Sent, const QString& sql) { sent.push_back(sql); });
-        const std::optional<Page> written = runProductPage(edition, page, request, br);
+        const std::optional<Page> written = runPage(edition, page, request, br);
         ASSERT_TRUE(written) << c.name;
         EXPECT_EQ(written->lines, c.expected(coded ? 1 : 0)) << c.name << (coded ? " (coded)" : " (clear)");
         ASSERT_FALSE(sent.empty());
-        EXPECT_EQ(sent.front(), priceRowsQuery(page, request.code, coded)) << c.name;
+        EXPECT_EQ(sent.front(), priceQuery(page, request, coded)) << c.name;
     }
 }
 
@@ -341,8 +342,8 @@ TEST(ProductPageRun, EmptySearchTextStopsSilentlyWithoutQueryingPrices)
     int queries = 0;
     edition.db().setStatementObserver([&](EditionDatabase::Sent, const QString&) { ++queries; });
     PageRequest r;
-    r.code = QStringLiteral("00001");
-    EXPECT_EQ(runProductPage(edition, productPage(ProductPageId::Medicines), r), std::nullopt);
+    r.fields = {{QString(), QStringLiteral("00001")}};
+    EXPECT_EQ(runPage(edition, productPage(ProductPageId::Medicines), r), std::nullopt);
     EXPECT_EQ(queries, 0);
 }
 
@@ -352,17 +353,17 @@ TEST(ProductPageRun, CodeWithoutPriceRowsGivesTheTwoHeadingsOnly)
     edition.open(test::editionCopy(test::codedEdition()));
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     for (ProductPageId id : {ProductPageId::Medicines, ProductPageId::Materials, ProductPageId::Solutions}) {
-        const ProductPage& page = productPage(id);
+        const PageDescription& page = productPage(id);
         PageRequest r;
-        r.searchText = QStringLiteral("texto sem produto");
-        r.code = QString(); // typed text that matches no entry
-        r.state = savedStateRecord(edition.db());
-        const std::optional<Page> p = runProductPage(edition, page, r, br);
+        r.fields = {{QStringLiteral("texto sem produto"), QString()}}; // typed text that matches no entry
+        r.state = price::savedStateRecord(edition.db());
+        const std::optional<Page> p = runPage(edition, page, r, br);
         ASSERT_TRUE(p);
         ASSERT_EQ(p->lines.size(), 2u) << page.formClass;
-        EXPECT_EQ(p->lines[0].text, page.heading1Rule == HeadingRule::Fixed ? page.heading1
-                                                                           : QStringLiteral("Laboratório ( ICMS 18,0 % ) "));
-        EXPECT_EQ(p->lines[1].text, page.heading2);
+        EXPECT_EQ(p->lines[0].text, page.firstHeading == FirstHeading::AsWritten
+                                        ? page.headings.front().text
+                                        : QStringLiteral("Laboratório ( ICMS 18,0 % ) "));
+        EXPECT_EQ(p->lines[1].text, heading2(page));
     }
 }
 
@@ -372,12 +373,12 @@ TEST(ProductPageRun, ListsShowClearNamesInTheEditionsOrder)
         Edition edition;
         edition.open(test::editionCopy(coded ? test::codedEdition() : test::clearEdition()));
         for (ProductPageId id : {ProductPageId::Medicines, ProductPageId::Materials, ProductPageId::Solutions}) {
-            const std::vector<ListEntry> list = loadProductList(edition, productPage(id));
+            const std::vector<ListEntry> list = loadList(edition, productPage(id).lookups.at(0));
             ASSERT_GT(list.size(), 1u);
             for (std::size_t i = 1; i < list.size(); ++i)
                 EXPECT_LE(list[i - 1].name.compare(list[i].name), 0) << coded << " " << list[i].name;
         }
-        const std::vector<ListEntry> medicines = loadProductList(edition, productPage(ProductPageId::Medicines));
+        const std::vector<ListEntry> medicines = loadList(edition, productPage(ProductPageId::Medicines).lookups.at(0));
         const auto multi = std::find_if(medicines.begin(), medicines.end(),
                                         [](const ListEntry& e) { return e.code == QLatin1String("00001"); });
         ASSERT_NE(multi, medicines.end());
@@ -389,15 +390,18 @@ TEST(ProductPageRun, HierarchyOfTheFirstPriceRow)
 {
     Edition edition;
     edition.open(test::editionCopy(test::codedEdition()));
-    const ProductPage& page = productPage(ProductPageId::Materials);
-    const QStringList chain = firstRowHierarchy(edition, page, QStringLiteral("00004"));
+    const PageDescription& page = productPage(ProductPageId::Materials);
+    PageRequest r;
+    r.fields = {{QStringLiteral("Material"), QStringLiteral("00004")}};
+    const QStringList chain = firstRowHierarchy(edition, page, r);
     ASSERT_FALSE(chain.isEmpty());
     EXPECT_LE(chain.size(), kHierarchyLevels);
     // The top level is one of the three top nodes.
     EXPECT_TRUE(QStringList({"Materiais Médicos", "Material de Enfermagem", "Órteses e Próteses"})
                     .contains(chain.first()))
         << chain.first();
-    EXPECT_TRUE(firstRowHierarchy(edition, page, QStringLiteral("99999")).isEmpty());
+    r.fields = {{QStringLiteral("Material"), QStringLiteral("99999")}};
+    EXPECT_TRUE(firstRowHierarchy(edition, page, r).isEmpty());
 }
 
 // The boundary rows read column by column, as a user lines them up on screen.
@@ -425,10 +429,10 @@ TEST(ProductPageRun, BoundaryRowsColumnByColumn)
         {ProductPageId::Solutions, gen::known::kBoundarySolution, 176, 2, 81, false},
     };
     for (const Case& c : cases) {
-        const ProductPage& page = productPage(c.page);
+        const PageDescription& page = productPage(c.page);
         const PageRequest r = requestFor(edition, page, QString::fromLatin1(c.product), QStringLiteral("SP"),
                                          price::PriceType::PFAB);
-        const std::optional<Page> p = runProductPage(edition, page, r, br);
+        const std::optional<Page> p = runPage(edition, page, r, br);
         ASSERT_TRUE(p);
         const QString name = QStringLiteral("Apresentação de %1 caracteres").arg(c.length);
         std::size_t at = 0;
@@ -437,7 +441,7 @@ TEST(ProductPageRun, BoundaryRowsColumnByColumn)
         ASSERT_LT(at + c.lines - 1, p->lines.size()) << c.length;
         const QString last = p->lines[at + c.lines - 1].text;
         if (c.lines == 2) {
-            EXPECT_EQ(p->lines[at].text.size(), page.shape.wrapLimit) << c.length;
+            EXPECT_EQ(p->lines[at].text.size(), page.row.shape.wrapLimit) << c.length;
         }
         // The character just before the edition field: a leader dot, or the description itself.
         if (c.dots)
@@ -445,6 +449,6 @@ TEST(ProductPageRun, BoundaryRowsColumnByColumn)
         else
             EXPECT_NE(last.at(c.editionAt - 2), QLatin1Char('.')) << c.length;
         EXPECT_TRUE(last.mid(c.editionAt - 1, 5).trimmed().toInt() > 700) << c.length << " " << last;
-        EXPECT_EQ(last.mid(c.editionAt - 1 + 5, page.shape.separator.size()), page.shape.separator) << c.length;
+        EXPECT_EQ(last.mid(c.editionAt - 1 + 5, page.row.shape.separator.size()), page.row.shape.separator) << c.length;
     }
 }

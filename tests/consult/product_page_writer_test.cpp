@@ -1,6 +1,8 @@
 // The product pages' writer over rows held in memory: headings, row layouts,
 // the ZF forms, groups and decoding.
-#include "consult/product_page_writer.h"
+#include "consult/material_hierarchy.h"
+#include "consult/page_catalogue.h"
+#include "consult/page_runner.h"
 #include "print_helpers.h"
 #include "shell/cipher.h"
 #include "shell/codec.h"
@@ -66,19 +68,30 @@ StateRecord state(const char* uf, double rate, double generic = 0, const char* o
     return s;
 }
 
-const ProductPage& medicines() { return productPage(ProductPageId::Medicines); }
-const ProductPage& materials() { return productPage(ProductPageId::Materials); }
-const ProductPage& solutions() { return productPage(ProductPageId::Solutions); }
+const PageDescription& medicines() { return medicinesByProduct(); }
+const PageDescription& materials() { return materialsByProduct(); }
+const PageDescription& solutions() { return solutionsByProduct(); }
 
-Page write(const ProductPage& page, const StateRecord& st, PriceType type, const DataSet& rows,
-           const price::OncologyContext& onco = {}, const Crypt& crypt = Crypt(false))
+PageRequest request(const QString& code, const StateRecord& st = {}, PriceType type = PriceType::PMC)
 {
     PageRequest r;
-    r.searchText = QStringLiteral("Produto");
-    r.code = QStringLiteral("00001");
+    r.fields = {{QStringLiteral("Produto"), code}};
     r.state = st;
     r.type = type;
-    return writeProductPage(page, r, rows, crypt, onco, kBr);
+    return r;
+}
+
+Page write(const PageDescription& page, const StateRecord& st, PriceType type, const DataSet& rows,
+           const price::OncologyContext& onco = {}, const Crypt& crypt = Crypt(false))
+{
+    return writePage(page, request(QStringLiteral("00001"), st, type), rows, crypt, onco, kBr);
+}
+
+// Heading line 2 as written, or its free-trade-zone form.
+QString heading2(const PageDescription& page, bool zf = false)
+{
+    const HeadingLine& h = page.headings.back();
+    return zf && !h.zf.isEmpty() ? h.zf : h.text;
 }
 
 QString tailAfterDots(const QString& line, int w) { return line.mid(w); }
@@ -125,7 +138,7 @@ TEST(MedicinesPage, HeadingLineOneTellsTheRateTheGenericOrTheOncologicalExemptio
         const Page p = write(medicines(), c.st, PriceType::PMC, rowsOf(c.rows), c.onco);
         ASSERT_GE(p.lines.size(), 2u) << c.name;
         EXPECT_EQ(p.lines[0], headingLine(QString::fromUtf8(c.heading))) << c.name;
-        EXPECT_EQ(p.lines[1].text, medicines().heading2) << c.name;
+        EXPECT_EQ(p.lines[1].text, heading2(medicines())) << c.name;
         EXPECT_TRUE(p.lines[1].bold);
         EXPECT_FALSE(p.caretToStart) << c.name;
     }
@@ -181,7 +194,7 @@ TEST(ProductPages, FreeTradeZoneForms)
     const QString pfabZf = QStringLiteral("    2.017,00     2.017,50     2.018,00");
     const QString ipi = QStringLiteral("       12,00");
     struct Case {
-        const ProductPage* page;
+        const PageDescription* page;
         PriceType type;
         int headingLength;
         QString tail; // after the separator
@@ -196,9 +209,9 @@ TEST(ProductPages, FreeTradeZoneForms)
     for (const Case& c : cases) {
         const Page p = write(*c.page, zf, c.type, rows);
         EXPECT_EQ(p.lines[1].text.size(), c.headingLength) << c.page->formClass;
-        EXPECT_EQ(p.lines[1].text, c.headingLength == 100 ? c.page->heading2 : c.page->heading2Zf);
+        EXPECT_EQ(p.lines[1].text, heading2(*c.page, c.headingLength != 100));
         const QString line = p.lines.back().text;
-        const int priceAt = c.page->shape.leaderWidth + 5 + int(c.page->shape.separator.size());
+        const int priceAt = c.page->row.shape.leaderWidth + 5 + int(c.page->row.shape.separator.size());
         EXPECT_EQ(line.mid(priceAt), c.tail) << c.page->formClass << int(c.type);
         EXPECT_EQ(line.size(), c.headingLength) << c.page->formClass;
     }
@@ -208,7 +221,7 @@ TEST(ProductPages, HeadingsOutsideTheFreeTradeZone)
 {
     const DataSet rows = rowsOf({priceRow("Lab", "A")});
     struct Case {
-        const ProductPage* page;
+        const PageDescription* page;
         const char* heading1;
         int heading2Length;
         int editionColumn; // "Edição" in heading 2, 1-based
@@ -229,7 +242,7 @@ TEST(ProductPages, HeadingsOutsideTheFreeTradeZone)
         EXPECT_EQ(row.size(), c.rowLength) << c.page->formClass;
         const int priceEnd = int(p.lines[1].text.indexOf(QStringLiteral("Preço"))) + 5;
         EXPECT_EQ(row.at(priceEnd - 1), QLatin1Char('0')) << c.page->formClass;
-        EXPECT_EQ(row.mid(c.page->shape.leaderWidth, 5), QStringLiteral("  811")) << c.page->formClass;
+        EXPECT_EQ(row.mid(c.page->row.shape.leaderWidth, 5), QStringLiteral("  811")) << c.page->formClass;
     }
 }
 
@@ -264,7 +277,7 @@ TEST(ProductPages, CodedDescriptionsAreDecodedBeforeGroupingAndWriting)
     const DataSet codedRows =
         rowsOf({priceRow(coded(lab, 3), coded(apr, 200)), priceRow(coded(lab, 77), coded(apr, 9))});
     const DataSet clearRows = rowsOf({priceRow(lab, apr), priceRow(lab, apr)});
-    for (const ProductPage* page : {&medicines(), &materials(), &solutions()}) {
+    for (const PageDescription* page : {&medicines(), &materials(), &solutions()}) {
         const Page fromCoded = write(*page, state("SP", 18), PriceType::PMC, codedRows, {}, Crypt(true));
         const Page fromClear = write(*page, state("SP", 18), PriceType::PMC, clearRows);
         EXPECT_EQ(fromCoded.lines, fromClear.lines) << page->formClass;
@@ -275,54 +288,54 @@ TEST(ProductPages, CodedDescriptionsAreDecodedBeforeGroupingAndWriting)
 
 TEST(ProductPages, SqlTextsOfListsAndPriceRows)
 {
-    EXPECT_EQ(productListQuery(medicines(), true),
+    EXPECT_EQ(listQuery(medicines().lookups[0], true),
               QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo='M'  ORDER BY NOVA_ORDEM"));
-    EXPECT_EQ(productListQuery(solutions(), false),
+    EXPECT_EQ(listQuery(solutions().lookups[0], false),
               QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo='S'  order by farmeddescricao"));
-    EXPECT_EQ(priceRowsQuery(medicines(), QStringLiteral("00001"), false),
+    EXPECT_EQ(priceQuery(medicines(), request(QStringLiteral("00001")), false),
               QStringLiteral(" select * from FARPRECOS   where FarPREMEDIC = '00001' order by FarPreMedic, "
                              "FarLabDescricao, FarAprDescricao"));
-    EXPECT_EQ(priceRowsQuery(medicines(), QStringLiteral("00001"), true),
+    EXPECT_EQ(priceQuery(medicines(), request(QStringLiteral("00001")), true),
               QStringLiteral(" select * from FARPRECOS   where FarPREMEDIC = '00001' ORDER BY NOVA_ORDEM"));
-    EXPECT_EQ(priceRowsQuery(materials(), QStringLiteral("00004"), true),
+    EXPECT_EQ(priceQuery(materials(), request(QStringLiteral("00004")), true),
               QStringLiteral("select * from FARPRECOS where FarPreMedSolu = 'I'  AND FARPREMEDIC  =  '00004' "
                              "ORDER BY NOVA_ORDEM"));
     // Clear editions: the laboratory and presentation names keep each laboratory's rows together.
-    EXPECT_EQ(priceRowsQuery(materials(), QStringLiteral("00004"), false),
+    EXPECT_EQ(priceQuery(materials(), request(QStringLiteral("00004")), false),
               QStringLiteral("select * from FARPRECOS where FarPreMedSolu = 'I'  AND FARPREMEDIC  =  '00004' "
                              "order by FARMEDDESCRICAO, FarLabDescricao, FarAprDescricao"));
-    EXPECT_EQ(priceRowsQuery(solutions(), QStringLiteral("00005"), false),
+    EXPECT_EQ(priceQuery(solutions(), request(QStringLiteral("00005")), false),
               QStringLiteral("select * from FARPRECOS   WHERE  FARPREMEDIC =  '00005' ORDER BY FarPreMedic, "
                              "FarLabDescricao, FarAprDescricao"));
     // A quote in the lookup value cannot break out of the literal.
-    EXPECT_EQ(priceRowsQuery(solutions(), QStringLiteral("0'1"), true),
+    EXPECT_EQ(priceQuery(solutions(), request(QStringLiteral("0'1")), true),
               QStringLiteral("select * from FARPRECOS   WHERE  FARPREMEDIC =  '0''1' ORDER BY NOVA_ORDEM"));
 }
 
 TEST(ProductPages, DescriptionTable)
 {
     struct Case {
-        const ProductPage* page;
+        const PageDescription* page;
         const char* searchLabel;
-        int panelHeight;
-        bool rewriteOnChange;
         bool boxes;
+        price::StateKind state;
+        bool oncology;
         const char* printForm;
     } cases[] = {
-        {&medicines(), "Medicamento", 95, true, true, "TFFarConsMediRel"},
-        {&materials(), "Material", 75, true, false, "TFFarConsMateRel"},
-        {&solutions(), "Solução", 85, false, false, "TFFarConsSolRel"},
+        {&medicines(), "Medicamento", true, price::StateKind::Chosen, true, "TFFarConsMediRel"},
+        {&materials(), "Material", false, price::StateKind::Saved, false, "TFFarConsMateRel"},
+        {&solutions(), "Solução", false, price::StateKind::Saved, false, "TFFarConsSolRel"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.page->searchLabel, QString::fromUtf8(c.searchLabel));
-        EXPECT_EQ(c.page->panelHeight, c.panelHeight);
-        EXPECT_EQ(c.page->rewriteOnChange, c.rewriteOnChange);
-        EXPECT_EQ(c.page->priceBoxes, c.boxes);
-        EXPECT_STREQ(c.page->printForm, c.printForm);
-        EXPECT_EQ(findProductPage(QString::fromLatin1(c.page->formClass)), c.page);
-        EXPECT_EQ(findProductPage(QString::fromLatin1(c.page->cliName)), c.page);
+        EXPECT_EQ(c.page->lookups.at(0).label, QString::fromUtf8(c.searchLabel));
+        EXPECT_EQ(offersPriceBoxes(*c.page), c.boxes);
+        EXPECT_EQ(stateSource(*c.page), c.state);
+        EXPECT_EQ(usesOncology(*c.page), c.oncology);
+        EXPECT_STREQ(c.page->print.form, c.printForm);
+        EXPECT_EQ(findPage(QString::fromLatin1(c.page->formClass)), c.page);
+        EXPECT_EQ(findPage(QString::fromLatin1(c.page->cliName)), c.page);
     }
-    EXPECT_EQ(findProductPage(QStringLiteral("TFFarConsMedLab")), nullptr);
+    EXPECT_EQ(findPage(QStringLiteral("TFFarConsNenhuma")), nullptr);
 }
 
 TEST(HierarchyChain, TopLevelFirstAndAtMostEightLevels)

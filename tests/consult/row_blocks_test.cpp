@@ -1,5 +1,6 @@
 #include "consult/page_lines.h"
-#include "consult/page_writer.h"
+#include "consult/page_runner.h"
+#include "shell/cipher.h"
 #include "consult/row_blocks.h"
 #include "print_helpers.h"
 
@@ -143,31 +144,43 @@ TEST(PageText, TextAndJsonRenderEveryLine)
     EXPECT_EQ(pageAsText(Page{}), QString());
 }
 
-TEST(GroupedPageSkeleton, GroupLinesOnEveryChangeAndTheCaretWord)
+TEST(PageWriter, GroupLinesOnEveryChangeAndTheCaretWord)
 {
     DataSet rows(QStringList{"G", "T"});
-    for (const char* g : {"A", "A", "B", "", "A"})
-        rows.appendRow({QString::fromLatin1(g), QStringLiteral("linha %1").arg(rows.size())});
-    GroupedPage page;
-    page.headings = QStringList{"Medicamento X", "   Apresentação"};
-    page.groupOf = [](const Row& r) { return r.text(QStringLiteral("G")); };
-    page.rowLines = [](const Row& r, std::size_t i) {
-        return i == 1 ? QStringList{r.text(QStringLiteral("T")), QStringLiteral("   resto")}
-                      : QStringList{r.text(QStringLiteral("T"))};
+    for (const char* t : {"linha 0", "linha 1 com resto", "linha 2", "linha 3", "linha 4"})
+        rows.appendRow({QString(), QString::fromLatin1(t)});
+    const char* groups[] = {"A", "A", "B", "", "A"};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows.rowValues(i)[0] = QString::fromLatin1(groups[i]);
+
+    PageDescription page{
+        .formClass = "TFFarTeste",
+        .lookups = {{.label = QStringLiteral("Teste")}},
+        .headings = {{.text = QStringLiteral("Medicamento X")}, {.text = QStringLiteral("   Apresentação")}},
+        .group = {.key = [](const RowFacts& f) { return f.text("G"); },
+                  .lines = [](const RowFacts& f) { return std::vector<PageLine>{groupLine(f.text("G"))}; }},
+        .row = {.description = [](const RowFacts& f) { return f.text("T"); },
+                .shape = {.wrapLimit = 12, .leaderWidth = 0, .separator = {}, .editionWidth = 0},
+                .columns = [](const RowFacts&) { return QString(); }},
+        .caretWord = QStringLiteral("Medicamento"),
     };
-    page.caretWord = QStringLiteral("Medicamento");
-    const Page p = writeGroupedPage(page, rows);
+    const Crypt clear(false);
+    const PageRequest request{.fields = {{QStringLiteral("x"), QStringLiteral("1")}}};
+    const Page p = writePage(page, request, rows, clear, {});
     QStringList shape;
     for (const PageLine& l : p.lines)
         shape << (l.bold ? "H:" : l.colour == LineColour::Blue ? "G:" : "R:") + l.text;
     // An empty group key equals the cleared UltimoGrupo only at the start; after "B" it is a change.
-    EXPECT_EQ(shape, QStringList({"H:Medicamento X", "H:   Apresentação", "G:A", "R:linha 0", "R:linha 1",
-                                  "R:   resto", "G:B", "R:linha 2", "G:", "R:linha 3", "G:A", "R:linha 4"}));
+    EXPECT_EQ(shape, QStringList({"H:Medicamento X", "H:   Apresentação", "G:A", "R:   linha 0", "R:   linha 1 c",
+                                  "R:   om resto", "G:B", "R:   linha 2", "G:", "R:   linha 3", "G:A",
+                                  "R:   linha 4"}));
     EXPECT_TRUE(p.caretToStart);
     page.caretWord = QStringLiteral("Materiais");
-    EXPECT_FALSE(writeGroupedPage(page, rows).caretToStart);
-    const Page empty = writeGroupedPage(page, DataSet(QStringList{"G", "T"}));
+    EXPECT_FALSE(writePage(page, request, rows, clear, {}).caretToStart);
+    const Page empty = writePage(page, request, DataSet(QStringList{"G", "T"}), clear, {});
     EXPECT_EQ(empty.lines.size(), 2u);
-    EXPECT_TRUE(silentStop(QString()));
-    EXPECT_FALSE(silentStop(QStringLiteral(" ")));
+    // An empty search field stops the page writer; a blank is text.
+    EXPECT_TRUE(stopsSilently(page, PageRequest{.fields = {{QString(), QStringLiteral("1")}}}));
+    EXPECT_TRUE(stopsSilently(page, PageRequest{}));
+    EXPECT_FALSE(stopsSilently(page, PageRequest{.fields = {{QStringLiteral(" "), QString()}}}));
 }

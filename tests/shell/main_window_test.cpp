@@ -1,6 +1,7 @@
 #include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/ui/UfrmParametros.h"
 #include "shell/ui/UFarmaquiMenu.h"
+#include "shell/ui/window_registry.h"
 #include "support/edition_fixture.h"
 
 #include <QAction>
@@ -157,12 +158,12 @@ TEST_F(MainWindowTest, ExportItemsReadTheStateAfreshForTheFreeTradeZoneFlag)
     window->runModal = [&](QDialog* form) { opened << form->metaObject()->className(); };
     window->edition().saveState(QStringLiteral("ZF"));
     trigger("ExportaoSoluo1Click");
-    EXPECT_EQ(window->exportKind, QStringLiteral("S"));
-    EXPECT_EQ(window->freeTradeZoneFlag, QStringLiteral("Z"));
+    EXPECT_EQ(window->shared().exportKind, QLatin1Char('S'));
+    EXPECT_EQ(window->shared().freeTradeZoneFlag, QLatin1Char('Z'));
     window->edition().saveState(QStringLiteral("RJ"));
     trigger("ExportaoMedicamentos1Click");
-    EXPECT_EQ(window->exportKind, QStringLiteral("M"));
-    EXPECT_EQ(window->freeTradeZoneFlag, QString());
+    EXPECT_EQ(window->shared().exportKind, QLatin1Char('M'));
+    EXPECT_TRUE(window->shared().freeTradeZoneFlag.isNull());
     EXPECT_EQ(opened, (QStringList{"TFFarExporta", "TFFarExporta"}));
 }
 
@@ -179,7 +180,7 @@ TEST_F(MainWindowTest, MaterialExportShowsHierarchyAndHidesEan)
     };
     trigger("ExportaoMaterial1Click");
     EXPECT_TRUE(checked);
-    EXPECT_EQ(window->exportKind, QStringLiteral("I"));
+    EXPECT_EQ(window->shared().exportKind, QLatin1Char('I'));
 }
 
 TEST_F(MainWindowTest, ProductConsultationsOpenTheirPages)
@@ -199,7 +200,7 @@ TEST_F(MainWindowTest, ItemsNotBuiltYetSaySo)
     open();
     messages.clear();
     trigger("RelatriodePreos3Click");
-    EXPECT_EQ(window->reportKind, QStringLiteral("S"));
+    EXPECT_EQ(window->shared().reportKind, QLatin1Char('S'));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("ainda não está disponível")));
 }
@@ -225,8 +226,13 @@ TEST(MainWindowStart, MissingEditionGivesAClearMessage)
 TEST_F(MainWindowTest, ParametersSaveUpdatesTheTitle)
 {
     open();
-    TfrmParametros form(window->edition(), window.get());
-    QObject::connect(&form, &TfrmParametros::saved, window.get(), [this] { window->refreshTitle(); });
+    // Made as the menu makes it: from the shared context, which tells the main window of a save.
+    const ui::WindowEntry* entry = ui::findWindow(QStringLiteral("TfrmParametros"));
+    ASSERT_TRUE(entry);
+    std::unique_ptr<TfrmParametros> made(
+        qobject_cast<TfrmParametros*>(ui::createWindow(*entry, window->context(), window.get())));
+    ASSERT_TRUE(made);
+    TfrmParametros& form = *made;
     EXPECT_EQ(form.wwDBLookupCombo1->currentText(), QStringLiteral("SP"));
     EXPECT_EQ(form.wwDBLookupCombo1->model()->columnCount(), 4);
     form.RzBitBtn1Click(); // no change: nothing written, window stays

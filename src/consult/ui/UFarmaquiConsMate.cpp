@@ -1,6 +1,7 @@
 #include "consult/ui/UFarmaquiConsMate.h"
 
-#include "consult/product_page_writer.h"
+#include "consult/material_hierarchy.h"
+#include "consult/page_catalogue.h"
 #include "shell/database.h"
 #include "shell/ui/gradient_panel.h"
 
@@ -12,28 +13,13 @@ using namespace farq;
 
 namespace {
 
-ui::ConsultPageSetup materialsSetup()
-{
-    ui::ConsultPageSetup s = ui::ProductConsultation::setupFor(consult::productPage(consult::ProductPageId::Materials));
-    s.executeName = "SpeedButton1";
-    s.toolbar = {"SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12", "SpeedButton13", "SpeedButton14"};
-    return s;
-}
-
 constexpr int kPanelHeight = 305;
 
 } // namespace
 
-TFFarConsMate::TFFarConsMate(Edition& edition, QWidget* parent)
-    : ProductConsultation(edition, consult::ProductPageId::Materials, materialsSetup(), parent)
+TFFarConsMate::TFFarConsMate(ui::WindowContext& context, QWidget* parent)
+    : ConsultPage(context, consult::materialsByProduct(), parent)
 {
-    // The hierarchy describes the first price row of the last page written.
-    setPageWriter([this](const consult::PageRequest& r) {
-        std::optional<consult::Page> p = consult::runProductPage(this->edition(), page(), r);
-        if (p)
-            lastCode_ = r.code;
-        return p;
-    });
     SpeedButton15 = addToolbarButton(QStringLiteral("SpeedButton15"), QStringLiteral("Hierarquia"),
                                      QStringLiteral("Hierarquia"));
     connect(SpeedButton15, &QToolButton::clicked, this, &TFFarConsMate::SpeedButton5Click);
@@ -72,9 +58,11 @@ TFFarConsMate::TFFarConsMate(Edition& edition, QWidget* parent)
 
 void TFFarConsMate::SpeedButton5Click()
 {
+    // The hierarchy describes the first price row of the last page written.
     QStringList chain;
     try {
-        chain = consult::firstRowHierarchy(edition(), page(), lastCode_);
+        if (lastWritten())
+            chain = consult::firstRowHierarchy(edition(), page(), *lastWritten());
     } catch (const DatabaseError& e) {
         showMessage(e.message());
         return;
@@ -106,7 +94,7 @@ void TFFarConsMate::placePanel()
 
 void TFFarConsMate::resizeEvent(QResizeEvent* event)
 {
-    ProductConsultation::resizeEvent(event);
+    ConsultPage::resizeEvent(event);
     if (Panel4)
         placePanel();
 }

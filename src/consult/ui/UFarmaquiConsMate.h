@@ -1,17 +1,17 @@
 #pragma once
 // Hospital materials by product: the saved state, factory prices with the
 // IPI, and the "Hierarquia" panel of the first price row's hierarchy chain.
-#include "consult/ui/product_consultation.h"
+#include "consult/ui/consult_page.h"
 
 #include <QStringList>
 
 class QLabel;
 class QToolButton;
 
-class TFFarConsMate : public farq::ui::ProductConsultation {
+class TFFarConsMate : public farq::ui::ConsultPage {
     Q_OBJECT
 public:
-    TFFarConsMate(farq::Edition& edition, QWidget* parent = nullptr);
+    TFFarConsMate(farq::ui::WindowContext& context, QWidget* parent = nullptr);
 
     void SpeedButton5Click(); // shows the hierarchy panel
     void SpeedButton6Click(); // "Retornar a Tela Anterior"
@@ -26,5 +26,4 @@ protected:
 
 private:
     void placePanel();
-    QString lastCode_; // the lookup value of the last page written
 };

@@ -1,17 +1,17 @@
 #include "consult/ui/consult_page.h"
 
+#include "catalogue/state_rules.h"
 #include "consult/consult_print.h"
 #include "consult/page_document.h"
+#include "consult/ui/lookup_field.h"
 #include "shell/database.h"
 #include "shell/edition.h"
-#include "shell/ui/UFarmaquiMenu.h"
 #include "shell/ui/gradient_panel.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
@@ -94,9 +94,10 @@ std::function<QString(QWidget*)>& ConsultPage::pdfPathChooser()
     return chooser;
 }
 
-ConsultPage::ConsultPage(Edition& edition, ConsultPageSetup setup, QWidget* parent)
-    : QWidget(parent), edition_(edition), setup_(std::move(setup))
+ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription& page, QWidget* parent)
+    : QWidget(parent), context_(context), page_(page), window_(pageWindow(QLatin1String(page.formClass)))
 {
+    setObjectName(QLatin1String(page.formClass));
     showMessage = [this](const QString& text) {
         QMessageBox::information(this, QStringLiteral("Informação"), text, QMessageBox::Ok);
     };
@@ -104,6 +105,9 @@ ConsultPage::ConsultPage(Edition& edition, ConsultPageSetup setup, QWidget* pare
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kFormColour);
     setPalette(pal);
+
+    // FormCreate: the lists, the states and the saved state.
+    data_ = consult::loadPageData(context_.edition, page_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,12 +118,24 @@ ConsultPage::ConsultPage(Edition& edition, ConsultPageSetup setup, QWidget* pare
     layout->addWidget(searchPanel_, 1);
     layout->addWidget(resultPanel_, 1);
     resultPanel_->hide(); // the search screen
-    loadStates();
 }
 
 ConsultPage::~ConsultPage() = default;
 
 QWidget* ConsultPage::searchPanel() const { return searchPanel_; }
+
+LookupField* ConsultPage::mainField() const
+{
+    return fields_.empty() ? nullptr : fields_.at(std::size_t(page_.mainField));
+}
+
+QComboBox* ConsultPage::searchField() const { return mainField() ? mainField()->combo() : nullptr; }
+
+const std::vector<consult::ListEntry>& ConsultPage::entries() const
+{
+    static const std::vector<consult::ListEntry> none;
+    return mainField() ? mainField()->entries() : none;
+}
 
 void ConsultPage::buildSearchPanel()
 {
@@ -130,36 +146,27 @@ void ConsultPage::buildSearchPanel()
     row->setSpacing(10);
     row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
-    auto* searchBox = new QVBoxLayout;
-    searchBox->setSpacing(2);
-    searchBox->addWidget(whiteLabel(setup_.searchLabel, searchPanel_));
-    search_ = new QComboBox(searchPanel_);
-    search_->setObjectName(QStringLiteral("wwDBLookupCombo1"));
-    search_->setEditable(true);
-    search_->setInsertPolicy(QComboBox::NoInsert);
-    search_->setMinimumWidth(420);
-    search_->setMaxVisibleItems(16);
-    QFont f(QStringLiteral("Arial"), 9);
-    f.setStyleHint(QFont::SansSerif);
-    search_->setFont(f);
-    search_->completer()->setCompletionMode(QCompleter::PopupCompletion);
-    search_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    search_->completer()->setFilterMode(Qt::MatchStartsWith);
-    searchBox->addWidget(search_);
-    row->addLayout(searchBox);
-    connect(search_, &QComboBox::currentIndexChanged, this, &ConsultPage::searchEntryChosen);
-    // Choosing the entry that is already current (after the text was edited
-    // to another name) changes no index: take its code again.
-    connect(search_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < int(entries_.size()) && entries_[std::size_t(index)].code != lookupCode_)
-            searchEntryChosen(index);
-    });
-    connect(search_->lineEdit(), &QLineEdit::textEdited, this, &ConsultPage::searchTextEdited);
-    connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (setup_.enterExecutes)
-            execute();
-    });
+    for (std::size_t i = 0; i < page_.lookups.size(); ++i) {
+        auto* field = new LookupField(page_.lookups[i], searchPanel_);
+        field->setEntries(data_.lists[i]);
+        fields_.push_back(field);
+        row->addWidget(field);
+        const bool main = int(i) == page_.mainField;
+        connect(field, &LookupField::entryChosen, this, [this, main] {
+            if (main && window_.rewriteOnChange)
+                writePage();
+        });
+        connect(field, &LookupField::emptied, this, [this, main] {
+            if (main && window_.rewriteOnChange)
+                writePage(); // a silent stop
+        });
+        connect(field, &LookupField::enterPressed, this, [this, field] {
+            if (field->lookup().enter == consult::EnterKey::Executes)
+                execute();
+        });
+    }
 
+    const bool stateList = consult::stateSource(page_) == price::StateKind::Chosen;
     auto* stateBox = new QVBoxLayout;
     stateBox->setSpacing(2);
     auto* stateLabel = whiteLabel(QStringLiteral("Estado"), searchPanel_);
@@ -181,26 +188,26 @@ void ConsultPage::buildSearchPanel()
     states_->setModelColumn(0);
     stateBox->addWidget(states_);
     row->addLayout(stateBox);
-    stateLabel->setVisible(setup_.stateList);
-    states_->setVisible(setup_.stateList);
+    stateLabel->setVisible(stateList);
+    states_->setVisible(stateList);
+    fillStates();
 
     auto* boxes = new QVBoxLayout;
     boxes->setSpacing(2);
     pmc_ = whiteBox(QStringLiteral("CheckBox1"), QStringLiteral("PMC"), searchPanel_);
     pfab_ = whiteBox(QStringLiteral("CheckBox2"), QStringLiteral("PFAB"), searchPanel_);
-    pmc_->setChecked(true);
     boxes->addWidget(pmc_);
     boxes->addWidget(pfab_);
     row->addLayout(boxes);
-    // Without the boxes the page asks for factory prices.
-    pmc_->setVisible(setup_.priceBoxes);
-    pfab_->setVisible(setup_.priceBoxes);
-    if (!setup_.priceBoxes)
-        pmc_->setChecked(false);
+    // PMC is checked at creation where the page has the boxes.
+    const bool priceBoxes = consult::offersPriceBoxes(page_);
+    pmc_->setChecked(priceBoxes);
+    pmc_->setVisible(priceBoxes);
+    pfab_->setVisible(priceBoxes);
     connect(pmc_, &QCheckBox::clicked, this, [this] { boxClicked(pmc_); });
     connect(pfab_, &QCheckBox::clicked, this, [this] { boxClicked(pfab_); });
 
-    execute_ = toolButton(setup_.executeName, QStringLiteral("Executar"),
+    execute_ = toolButton(window_.executeName, QStringLiteral("Executar"),
                           QStringLiteral("Clique aqui para Obter resultado da sua Pesquisa"), searchPanel_);
     QFont tf(QStringLiteral("Tahoma"), 9, QFont::Bold);
     execute_->setFont(tf);
@@ -228,7 +235,7 @@ void ConsultPage::buildResultPanel()
     auto* bar = new QHBoxLayout(toolbar_);
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(4);
-    const ToolbarNames& n = setup_.toolbar;
+    const ToolbarNames& n = window_.toolbar;
     struct Button {
         const char* name;
         QString text;
@@ -256,8 +263,8 @@ void ConsultPage::buildResultPanel()
 
     editor_ = new QTextEdit(resultPanel_);
     editor_->setObjectName(QStringLiteral("Editor"));
-    editor_->setReadOnly(!setup_.editablePage);
-    if (!setup_.editablePage)
+    editor_->setReadOnly(!window_.editablePage);
+    if (!window_.editablePage)
         editor_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     editor_->setFont(consult::pageFont());
     editor_->setLineWrapMode(QTextEdit::NoWrap);
@@ -301,89 +308,31 @@ void ConsultPage::buildFindDialog()
     connect(cancel, &QPushButton::clicked, findDialog_, &QDialog::hide);
 }
 
-void ConsultPage::loadStates()
+void ConsultPage::fillStates()
 {
-    stateRecords_ = consult::loadStates(edition_.db());
     const QLocale locale;
-    updating_ = true;
     stateModel_->removeRows(0, stateModel_->rowCount());
     int saved = -1;
-    const QString savedState = edition_.savedState();
-    for (const price::StateRecord& s : stateRecords_) {
+    for (const price::StateRecord& s : data_.states) {
         QList<QStandardItem*> items{new QStandardItem(s.descricao.trimmed()), new QStandardItem(s.estado),
                                     new QStandardItem(locale.toString(s.aliquota)),
                                     new QStandardItem(locale.toString(s.aliquotaGenerico))};
         stateModel_->appendRow(items);
-        if (s.estado == savedState)
+        if (s.estado == data_.savedCode)
             saved = stateModel_->rowCount() - 1;
     }
     states_->setCurrentIndex(saved);
     if (auto* view = qobject_cast<QTableView*>(states_->view()))
         view->resizeColumnsToContents();
-    updating_ = false;
-}
-
-void ConsultPage::setList(std::vector<consult::ListEntry> entries)
-{
-    entries_ = std::move(entries);
-    updating_ = true;
-    search_->clear();
-    for (const consult::ListEntry& e : entries_)
-        search_->addItem(e.name, e.code);
-    search_->setCurrentIndex(-1);
-    search_->clearEditText();
-    lookupCode_.clear();
-    current_ = 0;
-    updating_ = false;
-}
-
-int ConsultPage::entryOfText(const QString& text) const
-{
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].name.compare(text, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
-void ConsultPage::searchTextEdited(const QString& text)
-{
-    // Typed text: the list positions on the entry of that name, else on the
-    // first entry that begins with it; nothing matching leaves no code.
-    int i = entryOfText(text);
-    for (std::size_t k = 0; i < 0 && !text.isEmpty() && k < entries_.size(); ++k)
-        if (entries_[k].name.startsWith(text, Qt::CaseInsensitive))
-            i = int(k);
-    QCompleter* completer = search_->completer();
-    if (completer && completer->popup()->isVisible() && completer->completionCount() > 0)
-        completer->popup()->setCurrentIndex(completer->completionModel()->index(0, 0));
-    lookupCode_ = i >= 0 ? entries_[std::size_t(i)].code : QString();
-    if (i >= 0)
-        current_ = i;
-    if (setup_.rewriteOnChange && text.isEmpty())
-        writePage(); // a silent stop
-}
-
-void ConsultPage::searchEntryChosen(int index)
-{
-    if (updating_ || index < 0 || index >= int(entries_.size()))
-        return;
-    current_ = index;
-    lookupCode_ = entries_[std::size_t(index)].code;
-    if (setup_.rewriteOnChange)
-        writePage();
 }
 
 void ConsultPage::selectEntry(int index)
 {
-    if (index < 0 || index >= int(entries_.size()))
-        return;
-    updating_ = true;
-    search_->setCurrentIndex(index);
-    search_->setEditText(entries_[std::size_t(index)].name);
-    updating_ = false;
-    current_ = index;
-    lookupCode_ = entries_[std::size_t(index)].code;
+    if (LookupField* f = mainField())
+        f->select(index);
 }
+
+int ConsultPage::currentEntry() const { return mainField() ? mainField()->current() : 0; }
 
 void ConsultPage::boxClicked(QCheckBox* box)
 {
@@ -394,23 +343,14 @@ void ConsultPage::boxClicked(QCheckBox* box)
 
 consult::PageRequest ConsultPage::currentRequest() const
 {
-    consult::PageRequest r;
-    r.searchText = search_->currentText();
-    r.code = lookupCode_;
-    if (setup_.stateList) {
-        const int i = states_->currentIndex();
-        if (i >= 0 && i < int(stateRecords_.size()))
-            r.state = stateRecords_[std::size_t(i)];
-    } else {
-        r.state = consult::savedStateRecord(edition_.db());
-    }
-    if (setup_.priceBoxes)
-        r.type = pmc_->isChecked() ? price::PriceType::PMC
-               : pfab_->isChecked() ? price::PriceType::PFAB
-                                    : price::PriceType::None;
-    else
-        r.type = price::PriceType::PFAB;
-    return r;
+    consult::PageInputs inputs;
+    for (const LookupField* f : fields_)
+        inputs.fields.push_back(f->choice());
+    const int i = states_->currentIndex();
+    if (i >= 0 && i < int(data_.states.size()))
+        inputs.stateCode = data_.states[std::size_t(i)].estado;
+    inputs.boxes = price::typeOfBoxes(pmc_->isChecked(), pfab_->isChecked());
+    return consult::resolveRequest(page_, data_, inputs);
 }
 
 bool ConsultPage::resultScreen() const { return !resultPanel_->isHidden(); }
@@ -418,7 +358,7 @@ bool ConsultPage::resultScreen() const { return !resultPanel_->isHidden(); }
 void ConsultPage::execute()
 {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    searchPanel_->setFixedHeight(setup_.panelHeight);
+    searchPanel_->setFixedHeight(window_.panelHeight);
     layout->setStretchFactor(searchPanel_, 0);
     resultPanel_->show();
     QCoreApplication::processEvents(); // the new layout paints before the page is written
@@ -427,11 +367,10 @@ void ConsultPage::execute()
 
 void ConsultPage::writePage()
 {
-    if (!writer_)
-        return;
     std::optional<consult::Page> page;
+    const consult::PageRequest request = currentRequest();
     try {
-        page = writer_(currentRequest());
+        page = consult::runPage(context_.edition, page_, request);
     } catch (const DatabaseError& e) {
         // The engine's own message; the page stays hidden and empty.
         editor_->hide();
@@ -441,6 +380,7 @@ void ConsultPage::writePage()
     }
     if (!page)
         return; // an empty search field: nothing changes
+    lastWritten_ = request;
     showPage(*page);
 }
 
@@ -467,28 +407,26 @@ void ConsultPage::showPage(const consult::Page& page)
 
 void ConsultPage::clearSelection()
 {
-    updating_ = true;
-    search_->setCurrentIndex(-1);
-    search_->clearEditText();
-    updating_ = false;
-    lookupCode_.clear();
-    search_->setFocus();
+    for (LookupField* f : fields_)
+        f->clear();
+    if (LookupField* f = mainField())
+        f->combo()->setFocus();
     editor_->clear();
 }
 
 void ConsultPage::stepBack()
 {
-    if (entries_.empty())
+    if (entries().empty())
         return;
-    selectEntry(std::max(0, current_ - 1));
+    selectEntry(std::max(0, currentEntry() - 1));
     writePage();
 }
 
 void ConsultPage::stepForward()
 {
-    if (entries_.empty())
+    if (entries().empty())
         return;
-    selectEntry(std::min(int(entries_.size()) - 1, current_ + 1));
+    selectEntry(std::min(int(entries().size()) - 1, currentEntry() + 1));
     writePage();
 }
 
@@ -525,25 +463,27 @@ QToolButton* ConsultPage::addToolbarButton(const QString& objectName, const QStr
 
 void ConsultPage::printPage()
 {
-    const consult::PrintForm* form = consult::findPrintForm(setup_.printForm);
+    const consult::PrintForm* form = consult::findPrintForm(QLatin1String(page_.print.form));
     if (!form)
         return;
     consult::PrintJob job;
     job.form = form;
-    job.tag = setup_.printTag;
-    job.searchText = search_->currentText();
+    job.tag = page_.print.tag;
+    job.searchText = page_.print.searchText == consult::PrintSearchText::MainField && mainField()
+                         ? mainField()->choice().text
+                         : QString();
     try {
-        edition_.reloadParams(); // the title from the parameters row as it is now
+        context_.edition.reloadParams(); // the title from the parameters row as it is now
     } catch (const DatabaseError& e) {
         showMessage(e.message());
         return;
     }
-    job.editionNumber = edition_.params().number;
+    job.editionNumber = context_.edition.params().number;
     job.date = QDate::currentDate();
     // The page travels to the print through the main window's Editor.
-    if (FFarmaquiMenu && FFarmaquiMenu->Editor) {
-        FFarmaquiMenu->Editor->setPlainText(editor_->toPlainText());
-        job.text = FFarmaquiMenu->Editor->toPlainText();
+    if (context_.printEditor) {
+        context_.printEditor->setPlainText(editor_->toPlainText());
+        job.text = context_.printEditor->toPlainText();
     } else {
         job.text = editor_->toPlainText();
     }
@@ -573,7 +513,5 @@ void ConsultPage::printPage()
     else
         preview.exec();
 }
-
-void ConsultPage::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
 } // namespace farq::ui

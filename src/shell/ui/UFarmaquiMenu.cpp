@@ -2,10 +2,9 @@
 
 #include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
-#include "maintenance/ui/UfrmParametros.h"
 #include "shell/schema_upgrade.h"
 #include "shell/ui/gradient_panel.h"
-#include "shell/ui/window_factories.h"
+#include "shell/ui/window_registry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -140,7 +139,7 @@ static const TFFarmaquiMenu::MenuItem* menuTable(int* count)
     return kMenu;
 }
 
-TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent)
+TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent), context_{edition_, shared_}
 {
     FFarmaquiMenu = this;
     setObjectName(QStringLiteral("FFarmaquiMenu"));
@@ -167,6 +166,11 @@ TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent)
     Editor->setReadOnly(true);
     Editor->setFont(QFont(QStringLiteral("Courier New")));
     Editor->setVisible(false);
+    context_.printEditor = Editor;
+    context_.paramsChanged = [this] {
+        edition_.reloadParams();
+        refreshTitle();
+    };
 
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
@@ -228,6 +232,7 @@ void TFFarmaquiMenu::refreshTitle()
 {
     setWindowTitle(edition_.title());
     lbEstado->setText(edition_.params().state);
+    shared_.savedState = edition_.params().state;
 }
 
 bool TFFarmaquiMenu::FormShow(QString* error)
@@ -288,8 +293,9 @@ void TFFarmaquiMenu::OpenInTab(QWidget* form, const QString& caption)
 QWidget* TFFarmaquiMenu::OpenInTab(const QString& className, const QString& caption)
 {
     QWidget* form = nullptr;
-    if (farq::ui::ConsultationFactory make = farq::ui::consultationFactory(className)) {
-        form = make(edition_, nullptr);
+    const farq::ui::WindowEntry* entry = farq::ui::findWindow(className);
+    if (entry && entry->hosting == farq::ui::Hosting::Tab) {
+        form = farq::ui::createWindow(*entry, context_);
     } else {
         auto* panel = new farq::ui::GradientPanel;
         auto* l = new QVBoxLayout(panel);
@@ -321,7 +327,7 @@ void TFFarmaquiMenu::notAvailable(const QString& caption)
     showMessage(caption, QStringLiteral("A função \"%1\" ainda não está disponível nesta versão.").arg(caption));
 }
 
-bool TFFarmaquiMenu::prepareExport(const QString& kind)
+bool TFFarmaquiMenu::prepareExport(QChar kind)
 {
     try {
         edition_.reloadParams();
@@ -329,9 +335,31 @@ bool TFFarmaquiMenu::prepareExport(const QString& kind)
         showMessage(QStringLiteral("Exportação"), e.message());
         return false;
     }
-    exportKind = kind;
-    freeTradeZoneFlag = farq::price::isFreeTradeZone(edition_.params().state) ? QStringLiteral("Z") : QString();
+    shared_.exportKind = kind;
+    shared_.freeTradeZoneFlag = farq::price::isFreeTradeZone(edition_.params().state) ? QLatin1Char('Z') : QChar();
     return true;
+}
+
+void TFFarmaquiMenu::openModal(const QString& className, const QString& caption)
+{
+    const farq::ui::WindowEntry* entry = farq::ui::findWindow(className);
+    if (!entry || entry->hosting != farq::ui::Hosting::Modal) {
+        notAvailable(caption);
+        return;
+    }
+    auto* form = qobject_cast<QDialog*>(farq::ui::createWindow(*entry, context_, this));
+    if (!form)
+        return;
+    // The export of materials offers the hierarchy and not the EAN.
+    if (auto* exporta = qobject_cast<TFFarExporta*>(form); exporta && shared_.exportKind == QLatin1Char('I')) {
+        exporta->chkHierarquia->setVisible(true);
+        exporta->chk_ean->setVisible(false);
+    }
+    if (runModal)
+        runModal(form);
+    else
+        form->exec();
+    delete form;
 }
 
 void TFFarmaquiMenu::run(const MenuItem& item)
@@ -350,54 +378,40 @@ void TFFarmaquiMenu::runItem(const MenuItem& item)
 {
     const QString menu = QString::fromUtf8(item.menu);
     const QString caption = QString::fromUtf8(item.caption);
-    const QString family = item.family ? QString(QLatin1Char(item.family)) : QString();
+    const QChar family = item.family ? QChar(QLatin1Char(item.family)) : QChar();
     const QString tabCaption = menu + QLatin1Char('-') + caption;
+    const QString form = QLatin1String(item.form);
     switch (item.act) {
     case Act::Tab:
-        OpenInTab(QLatin1String(item.form), tabCaption);
+        OpenInTab(form, tabCaption);
         break;
     case Act::TabTiss:
+        shared_.tissFamily = family;
         lbTissBusca->setText(family);
-        OpenInTab(QLatin1String(item.form), tabCaption);
+        OpenInTab(form, tabCaption);
         break;
     case Act::TabTuss:
+        shared_.tussFamily = family;
         lbTUSSBusca->setText(family);
-        OpenInTab(QLatin1String(item.form), tabCaption);
+        OpenInTab(form, tabCaption);
         break;
     case Act::Report:
-        reportKind = family;
-        notAvailable(caption);
+        shared_.reportKind = family;
+        openModal(form, caption);
         break;
     case Act::NewEdition:
+        openModal(form, caption);
+        break;
     case Act::Manuals:
-        notAvailable(menu == QLatin1String("Manuais") ? menu : caption);
+        openModal(form, menu);
         break;
-    case Act::Parameters: {
-        auto* form = new TfrmParametros(edition_, this);
-        connect(form, &TfrmParametros::saved, this, [this] { refreshTitle(); });
-        if (runModal)
-            runModal(form);
-        else
-            form->exec();
-        delete form;
+    case Act::Parameters:
+        openModal(form, caption);
         break;
-    }
-    case Act::Export: {
-        if (!prepareExport(family))
-            break;
-        auto* form = new TFFarExporta(edition_, exportKind.at(0),
-                                      freeTradeZoneFlag.isEmpty() ? QChar() : freeTradeZoneFlag.at(0), this);
-        if (exportKind == QLatin1String("I")) {
-            form->chkHierarquia->setVisible(true);
-            form->chk_ean->setVisible(false);
-        }
-        if (runModal)
-            runModal(form);
-        else
-            form->exec();
-        delete form;
+    case Act::Export:
+        if (prepareExport(family))
+            openModal(form, caption);
         break;
-    }
     case Act::Quit:
         close();
         break;

@@ -2,6 +2,7 @@
 // The main window: the menu, the tabs of consultations, the edition title and
 // the small values the other windows read.
 #include "shell/edition.h"
+#include "shell/ui/window_context.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -38,7 +39,8 @@ public:
     bool FormShow(QString* error);
     void FormResize();
 
-    // Hosts a new consultation form in a new tab (always a new tab).
+    // Hosts a new consultation form in a new tab (always a new tab); a class
+    // not built yet gets a tab that says so.
     QWidget* OpenInTab(const QString& className, const QString& caption);
     void OpenInTab(QWidget* form, const QString& caption);
     // Closes the active tab; "Principal" never closes.
@@ -48,6 +50,10 @@ public:
     void refreshTitle();
 
     farq::Edition& edition() { return edition_; }
+    // The values shared with the windows this one opens, and the context
+    // they are handed.
+    farq::ui::SharedValues& shared() { return shared_; }
+    farq::ui::WindowContext& context() { return context_; }
     farq::Crypt& crypt() { return edition_.crypt(); }
     QString Crypt(const QString& action, const QString& source) const;
 
@@ -62,10 +68,6 @@ public:
     QLabel* lbTissBusca = nullptr;
     QLabel* lbTUSSBusca = nullptr;
     QTextEdit* Editor = nullptr;
-
-    QString reportKind;        // one character: M, I or S
-    QString exportKind;        // one character: M, I or S
-    QString freeTradeZoneFlag; // "Z" or empty
 
     struct MenuItem;
 
@@ -86,8 +88,11 @@ private:
     void run(const MenuItem& item);
     void runItem(const MenuItem& item);
     void notAvailable(const QString& caption);
-    bool prepareExport(const QString& kind);
+    bool prepareExport(QChar kind);
+    void openModal(const QString& className, const QString& caption);
 
     farq::Edition edition_;
+    farq::ui::SharedValues shared_;
+    farq::ui::WindowContext context_;
     bool shown_ = false;
 };

@@ -1,0 +1,172 @@
+#pragma once
+// A consultation page as data: its search fields and their lists, its price
+// query, its heading lines, how rows are grouped, how a row is laid out, its
+// prices and its print form. One writer (page_runner.h) reads these rows;
+// each page is one row of a table (pages_by_product.cpp, ...).
+#include "catalogue/price_rule.h"
+#include "consult/page_lines.h"
+#include "consult/row_blocks.h"
+#include "shell/dataset.h"
+#include "shell/ordering.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace farq {
+class Crypt;
+}
+
+namespace farq::consult {
+
+// ---------------------------------------------------------------- lookups
+
+// The rows a search field lists: one entry per row, its code the lookup
+// value and its name what the field shows (decoded in coded editions).
+struct LookupList {
+    QString query{};                            // before its order clause
+    ordering::List order{};                     // " ORDER BY NOVA_ORDEM" or the clear edition's clause
+    const char* codeColumn = "FARMEDCODIGO";
+    const char* nameColumn = "FARMEDDESCRICAO";
+    bool codedNames = true;                   // false: names shown as stored (substances)
+};
+
+// What the search field does when it is empty.
+enum class WhenEmpty {
+    StopsSilently, // the page writer stops, nothing changes
+    NoFilter,      // the query takes no filter for this field
+};
+
+// What Enter in the field does.
+enum class EnterKey { Executes, Nothing };
+
+struct Lookup {
+    const char* objectName = "wwDBLookupCombo1";
+    QString label{};                 // "Medicamento"
+    LookupList list{};
+    WhenEmpty whenEmpty = WhenEmpty::StopsSilently;
+    EnterKey enter = EnterKey::Executes;
+    const char* cliOption = "--produto";
+};
+
+// ---------------------------------------------------------------- query
+
+// A filter of the price query: the text placed before the field's code,
+// which follows as an SQL literal.
+struct QueryFilter {
+    int field = 0;                 // index into PageDescription::lookups
+    QString before{};                // " and farpremedic = "
+};
+
+struct PriceQuery {
+    QString base{};                  // the query's fixed text
+    std::vector<QueryFilter> filters{}; // in the order they are appended
+    ordering::List order{};
+    QString clearOrderTail{};        // appended after the clear edition's clause
+};
+
+// ---------------------------------------------------------------- headings
+
+// A heading line: its text, or in a free-trade-zone state (on pages that have
+// a ZF form) its ZF text; with `rate` the state's ALIQUOTA in "#0.0" and then
+// `after` follow the text.
+struct HeadingLine {
+    QString text{};
+    QString zf{};                    // empty: the same text in every state
+    bool rate = false;
+    QString after{};
+    LineColour colour = LineColour::Normal;
+    bool bold = true;
+};
+
+// Whether a computed line comes before the headings as written.
+enum class FirstHeading {
+    AsWritten,   // the headings are the lines as written
+    ProductIcms, // first "Laboratório ( ICMS x % ) ", or its generic or oncological form, decided by the first row
+};
+
+// ---------------------------------------------------------------- rows
+
+// Everything a group or row rule may look at for one row.
+struct RowFacts {
+    const Row& row;
+    const Crypt& crypt;
+    const price::StateRecord& state;
+    const price::PriceResult& price;  // this row's price (empty on pages without prices)
+    bool oncological{};                 // FlagOncologico as it stands after this row's price
+    const QLocale& locale;
+    // A column's text decoded (coded descriptions), untrimmed; empty when the
+    // row has no such column.
+    QString decoded(const char* column) const;
+    QString text(const char* column) const;
+};
+
+// Groups: a group line (or lines) whenever the row's group key differs from
+// the last one written (UltimoGrupo).
+struct GroupRule {
+    QString (*key)(const RowFacts&);
+    std::vector<PageLine> (*lines)(const RowFacts&);
+};
+
+// The prices after a row's separator.
+enum class ZfForm {
+    None,        // one price in every state
+    ByPriceType, // in "ZF" the three ZF prices of the checked price type (factory when PMC is not checked)
+    AlwaysPfab,  // in "ZF" the three factory ZF prices
+};
+
+struct PriceColumns {
+    ZfForm zf = ZfForm::None;
+    bool ipi = false;              // FARPREIPI after the price(s)
+};
+
+// A row's lines: the description (wrapped once at L), dots to W, the edition,
+// the separator and the columns after it.
+struct RowRule {
+    QString (*description)(const RowFacts&); // the trimmed clear text after the indent
+    RowShape shape{};
+    // The columns after the separator; none: the price columns below.
+    QString (*columns)(const RowFacts&) = nullptr;
+};
+
+// ---------------------------------------------------------------- page
+
+// Where the text printed as the search text comes from.
+enum class PrintSearchText { MainField, Empty };
+
+struct PrintSetup {
+    const char* form{};              // TFFarConsMediRel
+    QString tag{};                   // lbSender
+    PrintSearchText searchText = PrintSearchText::MainField;
+};
+
+struct PageDescription {
+    const char* formClass{};         // TFFarConsMedi
+    const char* cliName{};           // medicamentos-produto
+    QChar family{};                  // M, I or S
+    std::vector<Lookup> lookups{};   // the search fields, in the strip's order
+    int mainField = 0;             // the field "Retrocede", "Avança" and the print's search text follow
+    PriceQuery query{};
+    FirstHeading firstHeading = FirstHeading::AsWritten;
+    std::vector<HeadingLine> headings{};
+    GroupRule group{};
+    RowRule row{};
+    std::optional<price::Variant> prices{}; // none: the page shows no price
+    PriceColumns priceColumns{};
+    QString caretWord{};             // the caret goes to the start when the page begins with it
+    PrintSetup print{};
+};
+
+// The facts that follow from a page's price variant, read from the price rule.
+price::StateKind stateSource(const PageDescription& page);  // chosen (state list) or saved
+bool offersPriceBoxes(const PageDescription& page);         // the PMC / PFAB boxes
+bool usesOncology(const PageDescription& page);             // the oncological override
+bool hasZfForm(const PageDescription& page, const price::StateRecord& state);
+
+// Every page description, and one by window class or command-line name.
+const std::vector<const PageDescription*>& allPages();
+const PageDescription* findPage(const QString& name);
+
+} // namespace farq::consult
