@@ -1,5 +1,6 @@
 #include "maintenance/parameters.h"
 
+#include "catalogue/state_rules.h"
 #include "shell/edition.h"
 #include "shell/schema_upgrade.h"
 
@@ -9,7 +10,7 @@ namespace farq {
 
 ParametersEditor::ParametersEditor(Edition& edition) : edition_(edition)
 {
-    states_ = edition_.db().query(upgrade::kStatesQuery);
+    states_ = edition_.db().query(price::kStatesQuery);
     edition_.reloadParams();
     stored_ = edition_.params().state.trimmed();
     current_ = stored_;

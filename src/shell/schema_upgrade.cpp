@@ -1,5 +1,6 @@
 #include "shell/schema_upgrade.h"
 
+#include "catalogue/state_rules.h"
 #include "shell/database.h"
 
 namespace farq {
@@ -13,7 +14,7 @@ bool VerificaNovosCampos(EditionDatabase& db)
 
 DataSet openStates(EditionDatabase& db)
 {
-    DataSet states = db.query(upgrade::kStatesQuery);
+    DataSet states = db.query(price::kStatesQuery);
     for (const char* column : {"ESTADO", "DESCRICAO", "ALIQUOTA", "ALIQUOTAGENERICO"})
         if (!states.columns().contains(QLatin1String(column)))
             throw DatabaseError(QStringLiteral("Coluna %1 não encontrada em FARESTADOS").arg(QLatin1String(column)));

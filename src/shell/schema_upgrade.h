@@ -10,7 +10,6 @@ class EditionDatabase;
 namespace upgrade {
 
 inline const QString kProbePrices = QStringLiteral("select FIRST 1 * from FARPRECOS");
-inline const QString kStatesQuery = QStringLiteral("select * from FARESTADOS\r\nORDER BY Estado");
 
 inline const QString kAddSubstancePrices = QStringLiteral(
     " ALTER TABLE FARPRECOSSUBSTANCIAS  ADD FARPRE_ZERO DOUBLE PRECISION,   ADD \"FARPRE_DOZE \" DOUBLE PRECISION,  "

@@ -7,6 +7,8 @@
 #include "consult/page_catalogue.h"
 #include "consult/ui/UFarmaquiConsMate.h"
 #include "consult/ui/consult_page.h"
+#include "consult/ui/lookup_field.h"
+#include "sample_pages.h"
 #include "print_helpers.h"
 #include "shell/edition.h"
 #include "shell/ui/UFarmaquiMenu.h"
@@ -618,4 +620,36 @@ TEST(ConsultPrint, PdfIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(pdfPages(ok), 1);
     EXPECT_TRUE(pdfPageText(ok, 1).contains(QStringLiteral("Soluções")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.pdf"}); // no temporary left behind
+}
+
+// A page of two search fields: the window composes one field per lookup, each
+// with its list, and a request carries both.
+TEST_F(ConsultWindow, PageComposesOneFieldPerLookup)
+{
+    ui::ConsultPage form(context, twoFieldPage());
+    form.show();
+    ASSERT_EQ(form.findChildren<ui::LookupField*>().size(), 2);
+    EXPECT_EQ(form.field(0)->combo()->objectName(), QStringLiteral("wwDBLookupCombo1"));
+    EXPECT_EQ(form.field(1)->combo()->objectName(), QStringLiteral("wwDBLookupCombo2"));
+    EXPECT_EQ(form.field(1)->label()->text(), QStringLiteral("Laboratório"));
+    EXPECT_GT(form.field(1)->entries().size(), 1u);
+    // No state list and no price boxes on a page without prices.
+    EXPECT_TRUE(form.stateField()->isHidden());
+    EXPECT_TRUE(form.pmcBox()->isHidden());
+
+    form.field(1)->select(0);
+    const consult::PageRequest r = form.currentRequest();
+    ASSERT_EQ(r.fields.size(), 2u);
+    EXPECT_TRUE(r.fields[0].text.isEmpty());
+    EXPECT_EQ(r.fields[1].code, form.field(1)->entries().front().code);
+    // Enter does nothing in these fields: the page stays on the search screen.
+    QTest::keyClick(form.field(1)->combo()->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(form.resultScreen());
+    // Both fields empty filter nothing: every row of the family, not a silent stop.
+    form.field(1)->clear();
+    form.execute();
+    EXPECT_GT(form.editor()->document()->blockCount(), 2);
+    form.clearSelection();
+    EXPECT_TRUE(form.field(0)->choice().text.isEmpty());
+    EXPECT_TRUE(form.field(1)->choice().text.isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "catalogue/state_rules.h"
 #include "shell/database.h"
 #include "shell/schema_upgrade.h"
 #include "support/edition_fixture.h"
@@ -66,7 +67,7 @@ TEST(SchemaUpgrade, StatementTextsAreTheEditionsOwn)
     EXPECT_EQ(upgrade::kAddPrices,
               QStringLiteral(" ALTER TABLE FARPRECOS  ADD FARPPRE_ZERO DOUBLE PRECISION,  ADD FARPPRE_DOZE DOUBLE "
                              "PRECISION,  ADD FARPPRE_ZEROFAB DOUBLE PRECISION,  ADD FARPPRE_DOZEFAB DOUBLE PRECISION "));
-    EXPECT_EQ(upgrade::kStatesQuery, QStringLiteral("select * from FARESTADOS\r\nORDER BY Estado"));
+    EXPECT_EQ(price::kStatesQuery, QStringLiteral("select * from FARESTADOS\r\nORDER BY Estado"));
 }
 
 TEST(SchemaUpgrade, UpToDateEditionReceivesNoStatement)
