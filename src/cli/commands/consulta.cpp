@@ -2,9 +2,9 @@
 // exactly what the window's page shows for the same choices.
 #include "cli/command.h"
 
-#include "consult/consult_print.h"
 #include "consult/page_lines.h"
 #include "consult/product_page_writer.h"
+#include "print/pdf_writer.h"
 
 #include <QDate>
 
@@ -19,7 +19,7 @@ using consult::Page;
 // What a page gives back: its lines and what its print needs.
 struct WrittenPage {
     Page page;
-    consult::PrintJob print;
+    print::PrintJob print;
 };
 
 struct CliPage {
@@ -86,12 +86,12 @@ WrittenPage writeProductPage(const consult::ProductPage& page, Context& ctx, con
 
     WrittenPage out;
     out.page = consult::runProductPage(edition, page, request).value_or(Page{});
-    out.print.form = consult::findPrintForm(QString::fromLatin1(page.printForm));
+    out.print.form = print::findPrintForm(QString::fromLatin1(page.printForm));
     out.print.searchText = request.searchText;
     edition.reloadParams();
     out.print.editionNumber = edition.params().number;
     out.print.date = QDate::currentDate();
-    out.print.text = out.page.plainText();
+    out.print.setText(out.page.plainText());
     return out;
 }
 
@@ -172,7 +172,7 @@ int run(Context& ctx, const Args& args)
 
     const WrittenPage written = page->write(ctx, args, cmd);
     if (args.has(QStringLiteral("--pdf"))) {
-        const QString error = consult::writeConsultationPdf(args.value(QStringLiteral("--pdf")), written.print);
+        const QString error = print::writePdf(args.value(QStringLiteral("--pdf")), written.print);
         if (!error.isEmpty())
             throw Failure(cmd + QStringLiteral(": ") + error);
         return 0;

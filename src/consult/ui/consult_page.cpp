@@ -1,34 +1,29 @@
 #include "consult/ui/consult_page.h"
 
-#include "consult/consult_print.h"
 #include "consult/page_document.h"
+#include "print/ui/print_preview.h"
 #include "shell/database.h"
 #include "shell/edition.h"
 #include "shell/ui/UFarmaquiMenu.h"
 #include "shell/ui/gradient_panel.h"
 
 #include <QAbstractItemView>
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,21 +73,6 @@ QToolButton* toolButton(const char* name, const QString& text, const QString& hi
 }
 
 } // namespace
-
-std::function<void(QPrintPreviewDialog&)>& ConsultPage::previewHandler()
-{
-    static std::function<void(QPrintPreviewDialog&)> handler;
-    return handler;
-}
-
-std::function<QString(QWidget*)>& ConsultPage::pdfPathChooser()
-{
-    static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), QString(),
-                                            QStringLiteral("PDF (*.pdf)"));
-    };
-    return chooser;
-}
 
 ConsultPage::ConsultPage(Edition& edition, ConsultPageSetup setup, QWidget* parent)
     : QWidget(parent), edition_(edition), setup_(std::move(setup))
@@ -525,11 +505,10 @@ QToolButton* ConsultPage::addToolbarButton(const QString& objectName, const QStr
 
 void ConsultPage::printPage()
 {
-    const consult::PrintForm* form = consult::findPrintForm(setup_.printForm);
-    if (!form)
+    print::PrintJob job;
+    job.form = print::findPrintForm(setup_.printForm);
+    if (!job.form)
         return;
-    consult::PrintJob job;
-    job.form = form;
     job.tag = setup_.printTag;
     job.searchText = search_->currentText();
     try {
@@ -543,35 +522,11 @@ void ConsultPage::printPage()
     // The page travels to the print through the main window's Editor.
     if (FFarmaquiMenu && FFarmaquiMenu->Editor) {
         FFarmaquiMenu->Editor->setPlainText(editor_->toPlainText());
-        job.text = FFarmaquiMenu->Editor->toPlainText();
+        job.setText(FFarmaquiMenu->Editor->toPlainText());
     } else {
-        job.text = editor_->toPlainText();
+        job.setText(editor_->toPlainText());
     }
-
-    QPrinter printer(QPrinter::HighResolution);
-    consult::preparePrintDevice(printer);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    preview.setWindowTitle(consult::printSubtitle(*form, job.tag));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [job](QPrinter* p) { consult::printConsultation(*p, job); });
-    if (QToolBar* bar = preview.findChild<QToolBar*>()) {
-        QAction* pdf = bar->addAction(QStringLiteral("Salvar PDF"));
-        pdf->setObjectName(QStringLiteral("SavePdf"));
-        pdf->setToolTip(QStringLiteral("Salvar o relatório como PDF"));
-        connect(pdf, &QAction::triggered, &preview, [this, job, &preview] {
-            const QString path = pdfPathChooser()(&preview);
-            if (path.isEmpty())
-                return;
-            const QString error = consult::writeConsultationPdf(path, job);
-            if (!error.isEmpty())
-                showMessage(error);
-        });
-    }
-    if (previewHandler())
-        previewHandler()(preview);
-    else
-        preview.exec();
+    print::ui::previewJob(job, this, showMessage);
 }
 
 void ConsultPage::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }

@@ -19,7 +19,6 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
-class QPrintPreviewDialog;
 class QTextEdit;
 class QToolButton;
 class QStandardItemModel;
@@ -99,11 +98,6 @@ public:
     Edition& edition() { return edition_; }
     const ConsultPageSetup& setup() const { return setup_; }
 
-    // Shows the print preview; tests replace it to look at the dialog
-    // without waiting for a user.
-    static std::function<void(QPrintPreviewDialog&)>& previewHandler();
-    // Asks where the preview's "Salvar PDF" writes; replaceable for tests.
-    static std::function<QString(QWidget* parent)>& pdfPathChooser();
     // A simple message box; replaceable for tests.
     std::function<void(const QString& text)> showMessage;
 
