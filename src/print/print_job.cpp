@@ -1,11 +1,12 @@
 #include "print/print_job.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QTextDocument>
+#include <QPen>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
@@ -13,6 +14,28 @@
 
 namespace farq::print {
 namespace {
+
+// Every length of the layout is worked out at this resolution; fonts are
+// shaped at their size here and painted scaled to the device. A device's
+// own font metrics (rounded to its pixels, hinted) never decide where a line
+// or a page breaks.
+constexpr double kReferenceDpi = 1200.0;
+constexpr double kSmallestPoints = 4.0;
+constexpr double kShrinkStep = 0.25;
+
+double fromMm(double mm) { return mm * kReferenceDpi / 25.4; }
+
+const QPaintDevice* referenceDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMetre = int(std::lround(kReferenceDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return &device;
+}
 
 QFont fontOf(const DetailFont& detail, double points)
 {
@@ -25,48 +48,146 @@ QFont fontOf(const DetailFont& detail, double points)
 
 QFont labelFont()
 {
-    QFont f(QStringLiteral("Arial"), 12, QFont::Bold);
+    QFont f(QStringLiteral("Arial"));
     f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(12);
+    f.setBold(true);
     return f;
+}
+
+QPageLayout pageLayoutOf(const PrintLayout& layout)
+{
+    return QPageLayout(QPageSize(layout.paper),
+                       layout.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       layout.marginsMm, QPageLayout::Millimeter);
+}
+
+// The printable area in reference units.
+QSizeF printableSize(const PrintLayout& layout)
+{
+    const QRectF mm = pageLayoutOf(layout).paintRect(QPageLayout::Millimeter);
+    return QSizeF(fromMm(mm.width()), fromMm(mm.height()));
+}
+
+// Where everything of a job goes, in reference units.
+struct Plan {
+    QFont detail;
+    QFont label;
+    QFont columns;
+    QSizeF page;            // printable area
+    double labelLine = 0;   // a header text line
+    double detailLine = 0;  // a body line
+    double columnsTop = 0;  // first column-title line
+    double rule = 0;        // the rule under the header texts
+    double header = 0;      // the header band
+    int linesPerPage = 1;
+    QStringList lines;      // the body, long lines wrapped
+    int pages = 1;
+};
+
+QStringList wrapped(const QString& line, const QFont& font, double width)
+{
+    QTextLayout layout(line, font, referenceDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    QStringList parts;
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(width);
+        parts << line.mid(l.textStart(), l.textLength());
+    }
+    layout.endLayout();
+    if (parts.isEmpty())
+        parts << QString();
+    return parts;
+}
+
+Plan planOf(const PrintJob& job)
+{
+    const PrintLayout& layout = job.form->layout;
+    Plan plan;
+    plan.page = printableSize(layout);
+    plan.detail = detailFont(job);
+    plan.label = labelFont();
+    plan.columns = plan.detail;
+    plan.columns.setBold(true);
+
+    const QFontMetricsF labelMetrics(plan.label, referenceDevice());
+    const QFontMetricsF detailMetrics(plan.detail, referenceDevice());
+    plan.labelLine = labelMetrics.height();
+    plan.detailLine = detailMetrics.lineSpacing();
+
+    // Header band: the title, the date / subtitle / page row, the search
+    // text, then the column titles; a rule closes it.
+    plan.columnsTop = plan.labelLine * 3.6;
+    const double texts = job.columnTitles.isEmpty() ? plan.labelLine * 3.4
+                                                    : plan.columnsTop + job.columnTitles.size() * plan.detailLine;
+    plan.header = std::max(fromMm(layout.minHeaderMm), texts + fromMm(2));
+    plan.rule = plan.header - fromMm(1);
+
+    const double width = plan.page.width();
+    for (const QString& line : job.lines) {
+        if (detailMetrics.horizontalAdvance(line) <= width)
+            plan.lines << line;
+        else
+            plan.lines << wrapped(line, plan.detail, width);
+    }
+    const double body = plan.page.height() - plan.header;
+    plan.linesPerPage = std::max(1, int(std::floor(body / plan.detailLine + 1e-9)));
+    plan.pages = std::max<qsizetype>(1, (plan.lines.size() + plan.linesPerPage - 1) / plan.linesPerPage);
+    return plan;
 }
 
 } // namespace
 
 void PrintJob::setText(const QString& text) { lines = text.split(QLatin1Char('\n')); }
 
-QFont detailFont(const PrintJob& job, double width, QPaintDevice* device)
+double printableWidthMm(const PrintLayout& layout) { return pageLayoutOf(layout).paintRect(QPageLayout::Millimeter).width(); }
+
+double lineWidthMm(const QFont& font, const QString& line)
+{
+    return QFontMetricsF(font, referenceDevice()).horizontalAdvance(line) * 25.4 / kReferenceDpi;
+}
+
+QFont detailFont(const PrintJob& job)
 {
     const PrintLayout& layout = job.form->layout;
-    const int points = int(layout.detail.pointSize());
+    const double points = layout.detail.pointSize();
     QFont font = fontOf(layout.detail, points);
     if (!layout.shrinkToFit)
         return font;
     // Wide pages (the free-trade-zone prices, the IPI column) would wrap at
     // the form's size and lose their columns: the font shrinks until the
     // longest line fits the printable width.
-    qsizetype longest = 0;
-    for (const QString& line : job.lines)
-        longest = std::max(longest, line.size());
-    if (longest == 0)
+    const double width = printableSize(layout).width();
+    const QFontMetricsF metrics(font, referenceDevice());
+    const QString* longest = nullptr;
+    double widest = 0;
+    for (const QString& line : job.lines) {
+        const double w = metrics.horizontalAdvance(line);
+        if (w > widest) {
+            widest = w;
+            longest = &line;
+        }
+    }
+    if (!longest || widest <= width)
         return font;
-    const double needed = QFontMetricsF(font, device).horizontalAdvance(QString(longest, QLatin1Char('M')));
-    if (needed > width) {
-        double size = points * width / needed;
-        size = std::floor(size * 4.0) / 4.0;
-        font.setPointSizeF(std::max(size, 4.0));
-        while (font.pointSizeF() > 4.0
-               && QFontMetricsF(font, device).horizontalAdvance(QString(longest, QLatin1Char('M'))) > width)
-            font.setPointSizeF(font.pointSizeF() - 0.25);
+    double size = std::max(kSmallestPoints, std::floor(points * width / widest / kShrinkStep) * kShrinkStep);
+    font.setPointSizeF(size);
+    while (size > kSmallestPoints && QFontMetricsF(font, referenceDevice()).horizontalAdvance(*longest) > width) {
+        size -= kShrinkStep;
+        font.setPointSizeF(size);
     }
     return font;
 }
 
+int pageCount(const PrintJob& job) { return job.form ? planOf(job).pages : 0; }
+
 void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout)
 {
-    device.setPageLayout(QPageLayout(QPageSize(layout.paper),
-                                     layout.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                                  : QPageLayout::Portrait,
-                                     layout.marginsMm, QPageLayout::Millimeter));
+    device.setPageLayout(pageLayoutOf(layout));
 }
 
 int paintJob(QPagedPaintDevice& device, const PrintJob& job)
@@ -74,58 +195,59 @@ int paintJob(QPagedPaintDevice& device, const PrintJob& job)
     if (!job.form)
         return 0;
     preparePrintDevice(device, job.form->layout);
-    QPainter painter(&device);
-    if (!painter.isActive())
+    const Plan plan = planOf(job);
+
+    QPainter painter;
+    if (!painter.begin(&device))
         return 0;
-    const double dpmm = device.logicalDpiY() / 25.4;
-    const double width = device.width();
-    const double headerHeight = job.form->layout.minHeaderMm * dpmm;
-    const double bodyHeight = device.height() - headerHeight;
+    // Reference units to the device's pixels. A font takes its size from the
+    // device's resolution; asked for at this scale it comes out shaped at
+    // the reference size, as the plan measured it.
+    painter.scale(device.logicalDpiX() / kReferenceDpi, device.logicalDpiY() / kReferenceDpi);
+    const double fontScale = kReferenceDpi / device.logicalDpiY();
+    auto onDevice = [fontScale](QFont f) {
+        f.setPointSizeF(f.pointSizeF() * fontScale);
+        return f;
+    };
+    const QFont label = onDevice(plan.label);
+    const QFont detail = onDevice(plan.detail);
+    const QFont columns = onDevice(plan.columns);
+    const double detailAscent = QFontMetricsF(plan.detail, referenceDevice()).ascent();
 
-    QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&device);
-    doc.setDefaultFont(detailFont(job, width, &device));
-    doc.setDocumentMargin(0);
-    QTextOption option = doc.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    doc.setDefaultTextOption(option);
-    doc.setPlainText(job.lines.join(QLatin1Char('\n')));
-    doc.setPageSize(QSizeF(width, bodyHeight));
-    const int pages = std::max(1, doc.pageCount());
-
+    const double width = plan.page.width();
+    const double row = plan.labelLine;
     const QString title = printTitle(*job.form, job.editionNumber);
     const QString subtitle = printSubtitle(*job.form, job.tag, job.subtitle);
     const QString date = printDateText(job.date);
-    const QFont label = labelFont();
-    const double lineHeight = QFontMetricsF(label, &device).height();
+    painter.setPen(QPen(Qt::black, fromMm(0.25)));
 
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            device.newPage();
-        // Page header band.
+    for (int page = 0; page < plan.pages; ++page) {
+        if (page > 0 && !device.newPage()) {
+            painter.end();
+            return 0;
+        }
+        // Header band.
         painter.setFont(label);
-        painter.setPen(Qt::black);
-        const QRectF band(0, 0, width, headerHeight);
-        painter.drawText(QRectF(0, 0, width, lineHeight), Qt::AlignHCenter | Qt::AlignTop, title);
-        const QRectF second(0, lineHeight * 1.2, width, lineHeight);
+        painter.drawText(QRectF(0, 0, width, row), Qt::AlignHCenter | Qt::AlignTop, title);
+        const QRectF second(0, row * 1.2, width, row);
         painter.drawText(second, Qt::AlignLeft | Qt::AlignTop, date);
         painter.drawText(second, Qt::AlignHCenter | Qt::AlignTop, subtitle);
-        painter.drawText(second, Qt::AlignRight | Qt::AlignTop, printPageText(i + 1));
-        painter.drawText(QRectF(0, lineHeight * 2.4, width, lineHeight), Qt::AlignLeft | Qt::AlignTop,
-                         job.searchText);
-        painter.drawLine(QPointF(0, band.bottom() - dpmm), QPointF(width, band.bottom() - dpmm));
-        // Detail: this page's slice of the text.
-        painter.save();
-        painter.translate(0, headerHeight - i * bodyHeight);
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.clip = QRectF(0, i * bodyHeight, width, bodyHeight);
-        ctx.palette.setColor(QPalette::Text, Qt::black);
-        painter.setClipRect(ctx.clip);
-        doc.documentLayout()->draw(&painter, ctx);
-        painter.restore();
+        painter.drawText(second, Qt::AlignRight | Qt::AlignTop, printPageText(page + 1));
+        painter.drawText(QRectF(0, row * 2.4, width, row), Qt::AlignLeft | Qt::AlignTop, job.searchText);
+        painter.setFont(columns);
+        for (qsizetype i = 0; i < job.columnTitles.size(); ++i)
+            painter.drawText(QPointF(0, plan.columnsTop + i * plan.detailLine + detailAscent), job.columnTitles[i]);
+        painter.drawLine(QPointF(0, plan.rule), QPointF(width, plan.rule));
+        // Detail: this page's lines.
+        painter.setFont(detail);
+        const qsizetype first = qsizetype(page) * plan.linesPerPage;
+        const qsizetype last = std::min(plan.lines.size(), first + plan.linesPerPage);
+        for (qsizetype i = first; i < last; ++i)
+            painter.drawText(QPointF(0, plan.header + (i - first) * plan.detailLine + detailAscent), plan.lines[i]);
     }
-    painter.end();
-    return pages;
+    if (!painter.end())
+        return 0;
+    return plan.pages;
 }
 
 } // namespace farq::print

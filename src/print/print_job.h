@@ -2,6 +2,12 @@
 // A print job (a form, its header texts and the body's lines) and the one
 // builder that lays it over pages: the header band on every page, the body
 // flowing from page to page in the form's detail font.
+//
+// The layout is worked out once, in units of a fixed reference resolution,
+// from the form's paper, margins and fonts alone; every device (the
+// preview's printer, a printer, the PDF writer at any resolution) paints
+// that same layout scaled to its own resolution. So the preview, the paper
+// and the PDF of one job always have the same pages.
 #include "print/print_form.h"
 
 #include <QDate>
@@ -11,7 +17,6 @@
 
 #include <optional>
 
-class QPaintDevice;
 class QPagedPaintDevice;
 
 namespace farq::print {
@@ -33,8 +38,15 @@ struct PrintJob {
 };
 
 // The detail font of a job: the form's, made smaller when the layout asks
-// for it and the longest line would not fit the width.
-QFont detailFont(const PrintJob& job, double width, QPaintDevice* device);
+// for it and the longest line would not fit the printable width.
+QFont detailFont(const PrintJob& job);
+// The printable width in millimetres of the form's page.
+double printableWidthMm(const PrintLayout& layout);
+// The width in millimetres a line takes in a font.
+double lineWidthMm(const QFont& font, const QString& line);
+
+// The number of pages the job takes on any device.
+int pageCount(const PrintJob& job);
 
 // Gives the device the form's paper, orientation and margins.
 void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout);

@@ -3,8 +3,11 @@
 #include "print/pdf_writer.h"
 #include "support/pdf_probe.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,7 +70,158 @@ private:
     bool active_ = false;
 };
 
+// Numbered body lines, each findable on paper: "LINHA 00042 ...".
+QStringList numberedLines(int count, int width)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) {
+        QString l = QStringLiteral("LINHA %1 ").arg(i, 5, 10, QLatin1Char('0'));
+        lines << l + QString(width - l.size(), QLatin1Char('.'));
+    }
+    return lines;
+}
+
+// The numbers of the body lines found on a page's text, in order.
+QList<int> lineNumbers(const QString& pageText)
+{
+    QList<int> numbers;
+    static const QRegularExpression line(QStringLiteral("LINHA (\\d{5})"));
+    for (auto m = line.globalMatch(pageText); m.hasNext();)
+        numbers << m.next().captured(1).toInt();
+    return numbers;
+}
+
 } // namespace
+
+TEST(PrintPdf, EveryPageCarriesTheHeaderBandAndTheTextFlowsOn)
+{
+    struct Case {
+        const char* form;
+        const char* tag;
+        const char* subtitle; // as printed
+        QStringList columnTitles;
+        int width;           // of a body line
+        bool landscape;
+    } cases[] = {
+        {"TFFarConsMediRel", "EAN", "EAN / TISS", {}, 99, false},
+        {"qrpZF", "", "Relatório de Preços ( Medicamentos ) ZF 17%", {}, 125, true},
+        {"TFRELEXCLUIDOS", "", "Excluídos", {QStringLiteral("Laboratório     Medicamentos     Apresentação     Código Farmáquion")}, 140, true},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        PrintJob job = jobOf(c.form, QString());
+        job.tag = QString::fromLatin1(c.tag);
+        job.subtitle = QStringLiteral("Relatório de Preços ( Medicamentos ) ZF 17%");
+        job.searchText = QStringLiteral("AMOXICILINA TRIIDRATADA");
+        job.columnTitles = c.columnTitles;
+        job.lines = numberedLines(400, c.width);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.form) + QStringLiteral(".pdf"));
+        ASSERT_EQ(writePdf(pdf, job), QString()) << c.form;
+        const int pages = pdfPages(pdf);
+        ASSERT_GE(pages, 4) << c.form;
+        EXPECT_EQ(pages, pageCount(job)) << c.form;
+        const QSizeF size = test::pdfPageSize(pdf);
+        EXPECT_EQ(size.width() > size.height(), c.landscape) << c.form;
+        QList<int> printed;
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pdfPageText(pdf, page);
+            const std::string where = QStringLiteral("%1 page %2").arg(QString::fromLatin1(c.form)).arg(page).toStdString();
+            EXPECT_TRUE(text.contains(printTitle(*job.form, 811))) << where;
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Data\\s+01/11/2026")))) << where;
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Página\\s+%1\\b").arg(page)))) << where;
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.subtitle))) << where;
+            EXPECT_TRUE(text.contains(job.searchText)) << where;
+            for (const QString& t : c.columnTitles)
+                EXPECT_TRUE(text.simplified().contains(t.simplified())) << where;
+            const QList<int> onPage = lineNumbers(text);
+            EXPECT_FALSE(onPage.isEmpty()) << where;
+            printed << onPage;
+        }
+        // Every line once, in order: nothing lost or repeated at a page break.
+        QList<int> expected;
+        for (int i = 1; i <= 400; ++i)
+            expected << i;
+        EXPECT_EQ(printed, expected) << c.form;
+    }
+}
+
+TEST(PrintPdf, SamePagesOnEveryDevice)
+{
+    // The pages come from the form's layout, not from the resolution (and
+    // so the rounding of font metrics) of the device painted on.
+    struct Case {
+        const char* form;
+        int lines;
+        int width;
+        bool columnTitles;
+    } cases[] = {
+        {"TFFarConsMediRel", 3000, 99, false},
+        {"TFFarConsMatLabRel", 3000, 99, false},
+        {"QRP", 3000, 99, false},
+        {"qrpZF", 3000, 125, false},
+        {"TFincluidos", 3000, 140, true},
+    };
+    for (const Case& c : cases) {
+        PrintJob job = jobOf(c.form, QString());
+        job.lines = numberedLines(c.lines, c.width);
+        if (c.columnTitles)
+            job.columnTitles << QStringLiteral("Laboratório") << QStringLiteral("Medicamentos");
+        const int expected = pageCount(job);
+        EXPECT_GT(expected, 30) << c.form;
+        for (int dpi : {72, 96, 150, 300, 600, 1200}) {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&out);
+            writer.setResolution(dpi);
+            EXPECT_EQ(paintJob(writer, job), expected) << c.form << " at " << dpi << " dpi";
+        }
+    }
+}
+
+TEST(PrintPdf, WideLinesShrinkTheFontUntilTheyFit)
+{
+    struct Case {
+        const char* form;
+        int columns;        // of the widest line
+        bool shrinks;
+    } cases[] = {
+        {"TFFarConsMediRel", 101, false}, // 101 columns fit a portrait page at 9 pt
+        {"TFFarConsMediRel", 127, true},
+        {"TFFarConsMediRel", 139, true},
+        {"TFFarConsMatLabRel", 139, true},
+        {"QRP", 99, false},
+        {"qrpZF", 139, false},            // a landscape page holds them at 9 pt
+        {"qrpZF", 200, true},
+        {"TFRELEXCLUIDOS", 400, false},   // the lists wrap instead
+    };
+    for (const Case& c : cases) {
+        const QString wide(c.columns, QLatin1Char('M'));
+        PrintJob job = jobOf(c.form, QStringLiteral("curta\n") + wide + QStringLiteral("\ncurta"));
+        const PrintLayout& layout = job.form->layout;
+        const QFont font = detailFont(job);
+        const double width = printableWidthMm(layout);
+        const QString where = QStringLiteral("%1, %2 columns").arg(QString::fromLatin1(c.form)).arg(c.columns);
+        if (!c.shrinks) {
+            EXPECT_DOUBLE_EQ(font.pointSizeF(), layout.detail.pointSize()) << where.toStdString();
+            continue;
+        }
+        // The largest size, in quarter points, at which the line fits.
+        EXPECT_LT(font.pointSizeF(), layout.detail.pointSize()) << where.toStdString();
+        EXPECT_LE(lineWidthMm(font, wide), width) << where.toStdString();
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 0.25);
+        EXPECT_GT(lineWidthMm(larger, wide), width) << where.toStdString();
+        EXPECT_EQ(pageCount(job), 1) << where.toStdString(); // nothing wrapped
+    }
+    // A list line wider than the page wraps onto the next lines.
+    PrintJob list = jobOf("TFRELEXCLUIDOS", QString(400, QLatin1Char('M')));
+    const PrintJob one = jobOf("TFRELEXCLUIDOS", QStringLiteral("M"));
+    EXPECT_EQ(pageCount(list), 1);
+    list.lines = QStringList(200, QString(400, QLatin1Char('M')));
+    PrintJob narrow = one;
+    narrow.lines = QStringList(200, QStringLiteral("M"));
+    EXPECT_GT(pageCount(list), 2 * pageCount(narrow));
+}
 
 TEST(PrintPdf, WideLinesKeepTheirColumnsOnPaper)
 {
