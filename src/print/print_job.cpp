@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace farq::print {
 namespace {
@@ -104,12 +105,49 @@ QStringList wrapped(const QString& line, const QFont& font, double width)
     return parts;
 }
 
+// The detail font of a job, with the width of every line in it when they
+// were measured on the way (the form's own size).
+struct FittedDetail {
+    QFont font;
+    std::vector<double> widths;
+};
+
+FittedDetail fittedDetail(const PrintJob& job)
+{
+    const PrintLayout& layout = job.form->layout;
+    const double points = layout.detail.pointSize();
+    FittedDetail fitted{fontOf(layout.detail, points), {}};
+    const QFontMetricsF metrics(fitted.font, referenceDevice());
+    fitted.widths.reserve(std::size_t(job.lines.size()));
+    for (const QString& line : job.lines)
+        fitted.widths.push_back(metrics.horizontalAdvance(line));
+    if (!layout.shrinkToFit || fitted.widths.empty())
+        return fitted;
+    // Wide pages (the free-trade-zone prices, the IPI column) would wrap at
+    // the form's size and lose their columns: the font shrinks until the
+    // longest line fits the printable width.
+    const double width = printableSize(layout).width();
+    const auto widest = std::max_element(fitted.widths.begin(), fitted.widths.end());
+    if (*widest <= width)
+        return fitted;
+    const QString& longest = job.lines[widest - fitted.widths.begin()];
+    double size = std::max(kSmallestPoints, std::floor(points * width / *widest / kShrinkStep) * kShrinkStep);
+    fitted.font.setPointSizeF(size);
+    while (size > kSmallestPoints && QFontMetricsF(fitted.font, referenceDevice()).horizontalAdvance(longest) > width) {
+        size -= kShrinkStep;
+        fitted.font.setPointSizeF(size);
+    }
+    fitted.widths.clear(); // measured at another size
+    return fitted;
+}
+
 Plan planOf(const PrintJob& job)
 {
     const PrintLayout& layout = job.form->layout;
     Plan plan;
     plan.page = printableSize(layout);
-    plan.detail = detailFont(job);
+    FittedDetail fitted = fittedDetail(job);
+    plan.detail = fitted.font;
     plan.label = labelFont();
     plan.columns = plan.detail;
     plan.columns.setBold(true);
@@ -128,8 +166,11 @@ Plan planOf(const PrintJob& job)
     plan.rule = plan.header - fromMm(1);
 
     const double width = plan.page.width();
-    for (const QString& line : job.lines) {
-        if (detailMetrics.horizontalAdvance(line) <= width)
+    plan.lines.reserve(job.lines.size());
+    for (qsizetype i = 0; i < job.lines.size(); ++i) {
+        const QString& line = job.lines[i];
+        const double w = fitted.widths.empty() ? detailMetrics.horizontalAdvance(line) : fitted.widths[std::size_t(i)];
+        if (w <= width)
             plan.lines << line;
         else
             plan.lines << wrapped(line, plan.detail, width);
@@ -151,37 +192,7 @@ double lineWidthMm(const QFont& font, const QString& line)
     return QFontMetricsF(font, referenceDevice()).horizontalAdvance(line) * 25.4 / kReferenceDpi;
 }
 
-QFont detailFont(const PrintJob& job)
-{
-    const PrintLayout& layout = job.form->layout;
-    const double points = layout.detail.pointSize();
-    QFont font = fontOf(layout.detail, points);
-    if (!layout.shrinkToFit)
-        return font;
-    // Wide pages (the free-trade-zone prices, the IPI column) would wrap at
-    // the form's size and lose their columns: the font shrinks until the
-    // longest line fits the printable width.
-    const double width = printableSize(layout).width();
-    const QFontMetricsF metrics(font, referenceDevice());
-    const QString* longest = nullptr;
-    double widest = 0;
-    for (const QString& line : job.lines) {
-        const double w = metrics.horizontalAdvance(line);
-        if (w > widest) {
-            widest = w;
-            longest = &line;
-        }
-    }
-    if (!longest || widest <= width)
-        return font;
-    double size = std::max(kSmallestPoints, std::floor(points * width / widest / kShrinkStep) * kShrinkStep);
-    font.setPointSizeF(size);
-    while (size > kSmallestPoints && QFontMetricsF(font, referenceDevice()).horizontalAdvance(*longest) > width) {
-        size -= kShrinkStep;
-        font.setPointSizeF(size);
-    }
-    return font;
-}
+QFont detailFont(const PrintJob& job) { return job.form ? fittedDetail(job).font : QFont(); }
 
 int pageCount(const PrintJob& job) { return job.form ? planOf(job).pages : 0; }
 
