@@ -158,12 +158,14 @@ Plan planOf(const PrintJob& job)
     plan.detailLine = detailMetrics.lineSpacing();
 
     // Header band: the title, the date / subtitle / page row, the search
-    // text, then the column titles; a rule closes it.
-    plan.columnsTop = plan.labelLine * 3.6;
-    const double texts = job.columnTitles.isEmpty() ? plan.labelLine * 3.4
-                                                    : plan.columnsTop + job.columnTitles.size() * plan.detailLine;
-    plan.header = std::max(fromMm(layout.minHeaderMm), texts + fromMm(2));
+    // text (when there is one); the column titles sit on the rule that
+    // closes the band.
+    const double texts = plan.labelLine * (job.searchText.isEmpty() ? 2.2 : 3.4);
+    const double columns = job.columnTitles.size() * plan.detailLine;
+    const double content = columns > 0 ? texts + plan.labelLine * 0.2 + columns : texts;
+    plan.header = std::max(fromMm(layout.minHeaderMm), content + fromMm(2));
     plan.rule = plan.header - fromMm(1);
+    plan.columnsTop = plan.rule - fromMm(1) - columns;
 
     const double width = plan.page.width();
     plan.lines.reserve(job.lines.size());
