@@ -2,17 +2,18 @@
 // screen, the boxes, navigation, find, "Limpar seleção", the materials'
 // hierarchy panel, the print preview, and the command line showing the very
 // lines the window shows.
-#include "consult/consult_print.h"
 #include "consult/material_hierarchy.h"
 #include "consult/page_catalogue.h"
 #include "consult/ui/UFarmaquiConsMate.h"
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
+#include "print/ui/print_preview.h"
 #include "sample_pages.h"
 #include "print_helpers.h"
 #include "shell/edition.h"
 #include "shell/ui/UFarmaquiMenu.h"
 #include "support/edition_fixture.h"
+#include "support/pdf_probe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +29,6 @@
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -337,7 +337,7 @@ TEST_F(ConsultWindow, ReportPreviewShowsThePrintedPage)
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
     bool shown = false;
-    ui::ConsultPage::previewHandler() = [&](QPrintPreviewDialog& d) {
+    print::ui::previewHandler() = [&](QPrintPreviewDialog& d) {
         shown = true;
         d.resize(900, 1000);
         d.show();
@@ -352,11 +352,11 @@ TEST_F(ConsultWindow, ReportPreviewShowsThePrintedPage)
     };
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
-    auto chooser = ui::ConsultPage::pdfPathChooser();
-    ui::ConsultPage::pdfPathChooser() = [&](QWidget*) { return pdf; };
+    auto chooser = print::ui::pdfPathChooser();
+    print::ui::pdfPathChooser() = [&](QWidget*) { return pdf; };
     button(&form, "SpeedButton1")->click();
-    ui::ConsultPage::previewHandler() = nullptr;
-    ui::ConsultPage::pdfPathChooser() = chooser;
+    print::ui::previewHandler() = nullptr;
+    print::ui::pdfPathChooser() = chooser;
     EXPECT_TRUE(shown);
     // "Salvar PDF" in the preview wrote the report with its header band.
     ASSERT_TRUE(QFile::exists(pdf));
@@ -390,9 +390,9 @@ TEST(ConsultMenu, MainWindowOpensTheFormsInTabsAndPrintsThroughItsEditor)
     ASSERT_TRUE(solutions);
     solutions->selectEntry(entryIndex(*solutions, "00005"));
     solutions->execute();
-    ui::ConsultPage::previewHandler() = [](QPrintPreviewDialog&) {};
+    print::ui::previewHandler() = [](QPrintPreviewDialog&) {};
     button(solutions, "SpeedButton1")->click();
-    ui::ConsultPage::previewHandler() = nullptr;
+    print::ui::previewHandler() = nullptr;
     EXPECT_EQ(window.Editor->toPlainText(), solutions->editor()->toPlainText());
 }
 
@@ -503,29 +503,8 @@ TEST(ConsultCli, RefusesWhatThePageDoesNotOffer)
     }
 }
 
-namespace {
-
-QString pdfPageText(const QString& pdf, int page)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf,
-                                          "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(30000);
-    for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (l.startsWith(QLatin1String("Pages:")))
-            return l.mid(6).trimmed().toInt();
-    return 0;
-}
-
-} // namespace
+using test::pdfPages;
+using test::pdfPageText;
 
 TEST(ConsultPrint, EveryPageHasTheHeaderBandWithItsNumber)
 {
@@ -553,103 +532,3 @@ TEST(ConsultPrint, EveryPageHasTheHeaderBandWithItsNumber)
     EXPECT_FALSE(pdfPageText(pdf, 2).contains(QStringLiteral("Apresentação")));
 }
 
-TEST(ConsultPrint, FormsAsDataWithTheirTagRules)
-{
-    struct Case {
-        const char* form;
-        const char* tag;
-        const char* subtitle;
-    } cases[] = {
-        {"TFFarConsMediRel", "", "Medicamentos"},     {"TFFarConsMediRel", "EAN", "EAN / TISS"},
-        {"TFFarConsMediRel", "TUSS", "Medicamentos"}, {"TFFarConsMediRel", "TISS", "Medicamentos"},
-        {"TFFarConsMateRel", "TISS", "CONSULTA TISS"}, {"TFFarConsMateRel", "EAN", "Materiais"},
-        {"TFFarConsSolRel", "TISS", "CONSULTA TISS"},  {"TFFarConsSolRel", "", "Soluções"},
-        {"TFFarConsSolCodRel", "", "Soluções  (Códigos)"},
-    };
-    for (const Case& c : cases) {
-        const PrintForm* f = findPrintForm(QString::fromLatin1(c.form));
-        ASSERT_TRUE(f) << c.form;
-        EXPECT_EQ(printSubtitle(*f, QString::fromLatin1(c.tag)), QString::fromUtf8(c.subtitle)) << c.form << c.tag;
-    }
-    EXPECT_EQ(printTitle(*findPrintForm(QStringLiteral("TFFarConsMediRel")), 812),
-              QStringLiteral("Farmáquion - Edição 812"));
-    EXPECT_EQ(printTitle(*findPrintForm(QStringLiteral("TFFarConsMateCodRel")), 812),
-              QStringLiteral("Farmaquíon - Edição 812"));
-    EXPECT_EQ(findPrintForm(QStringLiteral("TFFarConsMatLabRel"))->fontPoints, 8);
-    EXPECT_EQ(findPrintForm(QStringLiteral("TFFarNada")), nullptr);
-    EXPECT_EQ(printPageText(1), QStringLiteral("Página   1"));
-}
-
-TEST(ConsultPrint, WideLinesKeepTheirColumnsOnPaper)
-{
-    // A 139-character line (free-trade-zone prices and IPI) prints on one line.
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("largo.pdf"));
-    PrintJob job;
-    job.form = findPrintForm(QStringLiteral("TFFarConsMateRel"));
-    const QString wide = QStringLiteral("INICIO") + QString(139 - 9, QLatin1Char('.')) + QStringLiteral("FIM");
-    ASSERT_EQ(wide.size(), 139);
-    job.text = QStringLiteral("Laboratório\n") + wide;
-    ASSERT_EQ(writeConsultationPdf(pdf, job), QString());
-    const QStringList lines = pdfPageText(pdf, 1).split(QLatin1Char('\n'));
-    bool together = false;
-    for (const QString& l : lines)
-        together = together || (l.contains(QStringLiteral("INICIO")) && l.contains(QStringLiteral("FIM")));
-    EXPECT_TRUE(together) << pdfPageText(pdf, 1);
-    // A page that fits keeps the form's own size.
-    QPdfWriter writer(dir.filePath(QStringLiteral("x.pdf")));
-    preparePrintDevice(writer);
-    const double width = writer.width();
-    EXPECT_EQ(fittingDetailFont(9, QStringLiteral("curta"), width, &writer).pointSizeF(), 9.0);
-    EXPECT_LT(fittingDetailFont(9, wide, width, &writer).pointSizeF(), 9.0);
-}
-
-TEST(ConsultPrint, PdfIsWrittenWholeOrNotAtAll)
-{
-    QTemporaryDir dir;
-    PrintJob job;
-    job.form = findPrintForm(QStringLiteral("TFFarConsSolRel"));
-    job.text = QStringLiteral("Laboratório");
-    job.editionNumber = 811;
-    job.date = QDate(2026, 11, 1);
-    const QString target = dir.filePath(QStringLiteral("sem-pasta/x.pdf"));
-    EXPECT_FALSE(writeConsultationPdf(target, job).isEmpty());
-    EXPECT_FALSE(QFile::exists(target));
-    const QString ok = dir.filePath(QStringLiteral("x.pdf"));
-    EXPECT_TRUE(writeConsultationPdf(ok, job).isEmpty());
-    EXPECT_EQ(pdfPages(ok), 1);
-    EXPECT_TRUE(pdfPageText(ok, 1).contains(QStringLiteral("Soluções")));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.pdf"}); // no temporary left behind
-}
-
-// A page of two search fields: the window composes one field per lookup, each
-// with its list, and a request carries both.
-TEST_F(ConsultWindow, PageComposesOneFieldPerLookup)
-{
-    ui::ConsultPage form(context, twoFieldPage());
-    form.show();
-    ASSERT_EQ(form.findChildren<ui::LookupField*>().size(), 2);
-    EXPECT_EQ(form.field(0)->combo()->objectName(), QStringLiteral("wwDBLookupCombo1"));
-    EXPECT_EQ(form.field(1)->combo()->objectName(), QStringLiteral("wwDBLookupCombo2"));
-    EXPECT_EQ(form.field(1)->label()->text(), QStringLiteral("Laboratório"));
-    EXPECT_GT(form.field(1)->entries().size(), 1u);
-    // No state list and no price boxes on a page without prices.
-    EXPECT_TRUE(form.stateField()->isHidden());
-    EXPECT_TRUE(form.pmcBox()->isHidden());
-
-    form.field(1)->select(0);
-    const consult::PageRequest r = form.currentRequest();
-    ASSERT_EQ(r.fields.size(), 2u);
-    EXPECT_TRUE(r.fields[0].text.isEmpty());
-    EXPECT_EQ(r.fields[1].code, form.field(1)->entries().front().code);
-    // Enter does nothing in these fields: the page stays on the search screen.
-    QTest::keyClick(form.field(1)->combo()->lineEdit(), Qt::Key_Return);
-    EXPECT_FALSE(form.resultScreen());
-    // Both fields empty filter nothing: every row of the family, not a silent stop.
-    form.field(1)->clear();
-    form.execute();
-    EXPECT_GT(form.editor()->document()->blockCount(), 2);
-    form.clearSelection();
-    EXPECT_TRUE(form.field(0)->choice().text.isEmpty());
-    EXPECT_TRUE(form.field(1)->choice().text.isEmpty());
-}

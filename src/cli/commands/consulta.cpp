@@ -3,10 +3,11 @@
 #include "cli/command.h"
 
 #include "catalogue/state_rules.h"
-#include "consult/consult_print.h"
 #include "consult/page_catalogue.h"
+#include "consult/page_print.h"
 #include "consult/page_lines.h"
 #include "consult/page_runner.h"
+#include "print/pdf_writer.h"
 
 #include <QDate>
 
@@ -125,16 +126,10 @@ int run(Context& ctx, const Args& args)
     const consult::Page written = consult::runPage(edition, *page, request).value_or(consult::Page{});
 
     if (args.has(QStringLiteral("--pdf"))) {
-        consult::PrintJob job;
-        job.form = consult::findPrintForm(QLatin1String(page->print.form));
-        job.tag = page->print.tag;
-        job.searchText =
-            page->print.searchText == consult::PrintSearchText::MainField ? request.main(*page).text : QString();
         edition.reloadParams();
-        job.editionNumber = edition.params().number;
-        job.date = QDate::currentDate();
-        job.text = written.plainText();
-        const QString error = consult::writeConsultationPdf(args.value(QStringLiteral("--pdf")), job);
+        const print::PrintJob job = consult::pagePrintJob(*page, request, written.plainText(),
+                                                          edition.params().number, QDate::currentDate());
+        const QString error = print::writePdf(args.value(QStringLiteral("--pdf")), job);
         if (!error.isEmpty())
             throw Failure(cmd + QStringLiteral(": ") + error);
         return 0;

@@ -1,34 +1,30 @@
 #include "consult/ui/consult_page.h"
 
 #include "catalogue/state_rules.h"
-#include "consult/consult_print.h"
 #include "consult/page_document.h"
+#include "consult/page_print.h"
 #include "consult/ui/lookup_field.h"
+#include "print/ui/print_preview.h"
 #include "shell/database.h"
 #include "shell/edition.h"
 #include "shell/ui/gradient_panel.h"
 
 #include <QAbstractItemView>
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,21 +74,6 @@ QToolButton* toolButton(const char* name, const QString& text, const QString& hi
 }
 
 } // namespace
-
-std::function<void(QPrintPreviewDialog&)>& ConsultPage::previewHandler()
-{
-    static std::function<void(QPrintPreviewDialog&)> handler;
-    return handler;
-}
-
-std::function<QString(QWidget*)>& ConsultPage::pdfPathChooser()
-{
-    static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), QString(),
-                                            QStringLiteral("PDF (*.pdf)"));
-    };
-    return chooser;
-}
 
 ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription& page, QWidget* parent)
     : QWidget(parent), context_(context), page_(page), window_(pageWindow(QLatin1String(page.formClass)))
@@ -463,55 +444,24 @@ QToolButton* ConsultPage::addToolbarButton(const QString& objectName, const QStr
 
 void ConsultPage::printPage()
 {
-    const consult::PrintForm* form = consult::findPrintForm(QLatin1String(page_.print.form));
-    if (!form)
-        return;
-    consult::PrintJob job;
-    job.form = form;
-    job.tag = page_.print.tag;
-    job.searchText = page_.print.searchText == consult::PrintSearchText::MainField && mainField()
-                         ? mainField()->choice().text
-                         : QString();
     try {
         context_.edition.reloadParams(); // the title from the parameters row as it is now
     } catch (const DatabaseError& e) {
         showMessage(e.message());
         return;
     }
-    job.editionNumber = context_.edition.params().number;
-    job.date = QDate::currentDate();
     // The page travels to the print through the main window's Editor.
+    QString text = editor_->toPlainText();
     if (context_.printEditor) {
-        context_.printEditor->setPlainText(editor_->toPlainText());
-        job.text = context_.printEditor->toPlainText();
-    } else {
-        job.text = editor_->toPlainText();
+        context_.printEditor->setPlainText(text);
+        text = context_.printEditor->toPlainText();
     }
-
-    QPrinter printer(QPrinter::HighResolution);
-    consult::preparePrintDevice(printer);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    preview.setWindowTitle(consult::printSubtitle(*form, job.tag));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [job](QPrinter* p) { consult::printConsultation(*p, job); });
-    if (QToolBar* bar = preview.findChild<QToolBar*>()) {
-        QAction* pdf = bar->addAction(QStringLiteral("Salvar PDF"));
-        pdf->setObjectName(QStringLiteral("SavePdf"));
-        pdf->setToolTip(QStringLiteral("Salvar o relatório como PDF"));
-        connect(pdf, &QAction::triggered, &preview, [this, job, &preview] {
-            const QString path = pdfPathChooser()(&preview);
-            if (path.isEmpty())
-                return;
-            const QString error = consult::writeConsultationPdf(path, job);
-            if (!error.isEmpty())
-                showMessage(error);
-        });
-    }
-    if (previewHandler())
-        previewHandler()(preview);
-    else
-        preview.exec();
+    // The search text is what the main field shows now.
+    const print::PrintJob job = consult::pagePrintJob(page_, currentRequest(), text,
+                                                      context_.edition.params().number, QDate::currentDate());
+    if (!job.form)
+        return;
+    print::ui::previewJob(job, this, showMessage);
 }
 
 } // namespace farq::ui

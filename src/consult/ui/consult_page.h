@@ -21,7 +21,6 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLineEdit;
-class QPrintPreviewDialog;
 class QTextEdit;
 class QToolButton;
 class QStandardItemModel;
@@ -79,11 +78,6 @@ public:
     QToolButton* addToolbarButton(const QString& objectName, const QString& text, const QString& hint);
     const std::vector<consult::ListEntry>& entries() const; // the main field's list
 
-    // Shows the print preview; tests replace it to look at the dialog
-    // without waiting for a user.
-    static std::function<void(QPrintPreviewDialog&)>& previewHandler();
-    // Asks where the preview's "Salvar PDF" writes; replaceable for tests.
-    static std::function<QString(QWidget* parent)>& pdfPathChooser();
     // A simple message box; replaceable for tests.
     std::function<void(const QString& text)> showMessage;
 

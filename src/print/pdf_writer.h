@@ -1,0 +1,25 @@
+#pragma once
+// A print job as a PDF document: the same pages the preview and the printer
+// show, written complete or not at all.
+#include "print/print_job.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace farq::print {
+
+struct PdfDocument {
+    QByteArray bytes;
+    int pages = 0;
+    QString error; // Portuguese; empty when the document was made
+};
+
+// The job's PDF document in memory.
+PdfDocument renderPdf(const PrintJob& job);
+
+// Writes the job as a PDF file: every byte written and the file committed,
+// or nothing changes (an earlier file of that name stays as it was).
+// Returns the reason of a failure, in Portuguese, or an empty text.
+QString writePdf(const QString& path, const PrintJob& job);
+
+} // namespace farq::print

@@ -1,0 +1,266 @@
+#include "print/print_job.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace farq::print {
+namespace {
+
+// Every length of the layout is worked out at this resolution; fonts are
+// shaped at their size here and painted scaled to the device. A device's
+// own font metrics (rounded to its pixels, hinted) never decide where a line
+// or a page breaks.
+constexpr double kReferenceDpi = 1200.0;
+constexpr double kSmallestPoints = 4.0;
+constexpr double kShrinkStep = 0.25;
+
+double fromMm(double mm) { return mm * kReferenceDpi / 25.4; }
+
+const QPaintDevice* referenceDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMetre = int(std::lround(kReferenceDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return &device;
+}
+
+QFont fontOf(const DetailFont& detail, double points)
+{
+    QFont f(QString::fromUtf8(detail.family));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPointSizeF(points);
+    return f;
+}
+
+QFont labelFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(12);
+    f.setBold(true);
+    return f;
+}
+
+QPageLayout pageLayoutOf(const PrintLayout& layout)
+{
+    return QPageLayout(QPageSize(layout.paper),
+                       layout.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       layout.marginsMm, QPageLayout::Millimeter);
+}
+
+// The printable area in reference units.
+QSizeF printableSize(const PrintLayout& layout)
+{
+    const QRectF mm = pageLayoutOf(layout).paintRect(QPageLayout::Millimeter);
+    return QSizeF(fromMm(mm.width()), fromMm(mm.height()));
+}
+
+// Where everything of a job goes, in reference units.
+struct Plan {
+    QFont detail;
+    QFont label;
+    QFont columns;
+    QSizeF page;            // printable area
+    double labelLine = 0;   // a header text line
+    double detailLine = 0;  // a body line
+    double columnsTop = 0;  // first column-title line
+    double rule = 0;        // the rule under the header texts
+    double header = 0;      // the header band
+    int linesPerPage = 1;
+    QStringList lines;      // the body, long lines wrapped
+    int pages = 1;
+};
+
+QStringList wrapped(const QString& line, const QFont& font, double width)
+{
+    QTextLayout layout(line, font, referenceDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    QStringList parts;
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(width);
+        parts << line.mid(l.textStart(), l.textLength());
+    }
+    layout.endLayout();
+    if (parts.isEmpty())
+        parts << QString();
+    return parts;
+}
+
+// The detail font of a job, with the width of every line in it when they
+// were measured on the way (the form's own size).
+struct FittedDetail {
+    QFont font;
+    std::vector<double> widths;
+};
+
+FittedDetail fittedDetail(const PrintJob& job)
+{
+    const PrintLayout& layout = job.form->layout;
+    const double points = layout.detail.pointSize();
+    FittedDetail fitted{fontOf(layout.detail, points), {}};
+    const QFontMetricsF metrics(fitted.font, referenceDevice());
+    fitted.widths.reserve(std::size_t(job.lines.size()));
+    for (const QString& line : job.lines)
+        fitted.widths.push_back(metrics.horizontalAdvance(line));
+    if (!layout.shrinkToFit || fitted.widths.empty())
+        return fitted;
+    // Wide pages (the free-trade-zone prices, the IPI column) would wrap at
+    // the form's size and lose their columns: the font shrinks until the
+    // longest line fits the printable width.
+    const double width = printableSize(layout).width();
+    const auto widest = std::max_element(fitted.widths.begin(), fitted.widths.end());
+    if (*widest <= width)
+        return fitted;
+    const QString& longest = job.lines[widest - fitted.widths.begin()];
+    double size = std::max(kSmallestPoints, std::floor(points * width / *widest / kShrinkStep) * kShrinkStep);
+    fitted.font.setPointSizeF(size);
+    while (size > kSmallestPoints && QFontMetricsF(fitted.font, referenceDevice()).horizontalAdvance(longest) > width) {
+        size -= kShrinkStep;
+        fitted.font.setPointSizeF(size);
+    }
+    fitted.widths.clear(); // measured at another size
+    return fitted;
+}
+
+Plan planOf(const PrintJob& job)
+{
+    const PrintLayout& layout = job.form->layout;
+    Plan plan;
+    plan.page = printableSize(layout);
+    FittedDetail fitted = fittedDetail(job);
+    plan.detail = fitted.font;
+    plan.label = labelFont();
+    plan.columns = plan.detail;
+    plan.columns.setBold(true);
+
+    const QFontMetricsF labelMetrics(plan.label, referenceDevice());
+    const QFontMetricsF detailMetrics(plan.detail, referenceDevice());
+    plan.labelLine = labelMetrics.height();
+    plan.detailLine = detailMetrics.lineSpacing();
+
+    // Header band: the title, the date / subtitle / page row, the search
+    // text (when there is one); the column titles sit on the rule that
+    // closes the band.
+    const double texts = plan.labelLine * (job.searchText.isEmpty() ? 2.2 : 3.4);
+    const double columns = job.columnTitles.size() * plan.detailLine;
+    const double content = columns > 0 ? texts + plan.labelLine * 0.2 + columns : texts;
+    plan.header = std::max(fromMm(layout.minHeaderMm), content + fromMm(2));
+    plan.rule = plan.header - fromMm(1);
+    plan.columnsTop = plan.rule - fromMm(1) - columns;
+
+    const double width = plan.page.width();
+    plan.lines.reserve(job.lines.size());
+    for (qsizetype i = 0; i < job.lines.size(); ++i) {
+        const QString& line = job.lines[i];
+        const double w = fitted.widths.empty() ? detailMetrics.horizontalAdvance(line) : fitted.widths[std::size_t(i)];
+        if (w <= width)
+            plan.lines << line;
+        else
+            plan.lines << wrapped(line, plan.detail, width);
+    }
+    const double body = plan.page.height() - plan.header;
+    plan.linesPerPage = std::max(1, int(std::floor(body / plan.detailLine + 1e-9)));
+    plan.pages = std::max<qsizetype>(1, (plan.lines.size() + plan.linesPerPage - 1) / plan.linesPerPage);
+    return plan;
+}
+
+} // namespace
+
+void PrintJob::setText(const QString& text) { lines = text.split(QLatin1Char('\n')); }
+
+double printableWidthMm(const PrintLayout& layout) { return pageLayoutOf(layout).paintRect(QPageLayout::Millimeter).width(); }
+
+double lineWidthMm(const QFont& font, const QString& line)
+{
+    return QFontMetricsF(font, referenceDevice()).horizontalAdvance(line) * 25.4 / kReferenceDpi;
+}
+
+QFont detailFont(const PrintJob& job) { return job.form ? fittedDetail(job).font : QFont(); }
+
+int pageCount(const PrintJob& job) { return job.form ? planOf(job).pages : 0; }
+
+void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout)
+{
+    device.setPageLayout(pageLayoutOf(layout));
+}
+
+int paintJob(QPagedPaintDevice& device, const PrintJob& job)
+{
+    if (!job.form)
+        return 0;
+    preparePrintDevice(device, job.form->layout);
+    const Plan plan = planOf(job);
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        return 0;
+    // Reference units to the device's pixels. A font takes its size from the
+    // device's resolution; asked for at this scale it comes out shaped at
+    // the reference size, as the plan measured it.
+    painter.scale(device.logicalDpiX() / kReferenceDpi, device.logicalDpiY() / kReferenceDpi);
+    const double fontScale = kReferenceDpi / device.logicalDpiY();
+    auto onDevice = [fontScale](QFont f) {
+        f.setPointSizeF(f.pointSizeF() * fontScale);
+        return f;
+    };
+    const QFont label = onDevice(plan.label);
+    const QFont detail = onDevice(plan.detail);
+    const QFont columns = onDevice(plan.columns);
+    const double detailAscent = QFontMetricsF(plan.detail, referenceDevice()).ascent();
+
+    const double width = plan.page.width();
+    const double row = plan.labelLine;
+    const QString title = printTitle(*job.form, job.editionNumber);
+    const QString subtitle = printSubtitle(*job.form, job.tag, job.subtitle);
+    const QString date = printDateText(job.date);
+    painter.setPen(QPen(Qt::black, fromMm(0.25)));
+
+    for (int page = 0; page < plan.pages; ++page) {
+        if (page > 0 && !device.newPage()) {
+            painter.end();
+            return 0;
+        }
+        // Header band.
+        painter.setFont(label);
+        painter.drawText(QRectF(0, 0, width, row), Qt::AlignHCenter | Qt::AlignTop, title);
+        const QRectF second(0, row * 1.2, width, row);
+        painter.drawText(second, Qt::AlignLeft | Qt::AlignTop, date);
+        painter.drawText(second, Qt::AlignHCenter | Qt::AlignTop, subtitle);
+        painter.drawText(second, Qt::AlignRight | Qt::AlignTop, printPageText(page + 1));
+        painter.drawText(QRectF(0, row * 2.4, width, row), Qt::AlignLeft | Qt::AlignTop, job.searchText);
+        painter.setFont(columns);
+        for (qsizetype i = 0; i < job.columnTitles.size(); ++i)
+            painter.drawText(QPointF(0, plan.columnsTop + i * plan.detailLine + detailAscent), job.columnTitles[i]);
+        painter.drawLine(QPointF(0, plan.rule), QPointF(width, plan.rule));
+        // Detail: this page's lines.
+        painter.setFont(detail);
+        const qsizetype first = qsizetype(page) * plan.linesPerPage;
+        const qsizetype last = std::min(plan.lines.size(), first + plan.linesPerPage);
+        for (qsizetype i = first; i < last; ++i)
+            painter.drawText(QPointF(0, plan.header + (i - first) * plan.detailLine + detailAscent), plan.lines[i]);
+    }
+    if (!painter.end())
+        return 0;
+    return plan.pages;
+}
+
+} // namespace farq::print

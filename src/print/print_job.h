@@ -1,0 +1,57 @@
+#pragma once
+// A print job (a form, its header texts and the body's lines) and the one
+// builder that lays it over pages: the header band on every page, the body
+// flowing from page to page in the form's detail font.
+//
+// The layout is worked out once, in units of a fixed reference resolution,
+// from the form's paper, margins and fonts alone; every device (the
+// preview's printer, a printer, the PDF writer at any resolution) paints
+// that same layout scaled to its own resolution. So the preview, the paper
+// and the PDF of one job always have the same pages.
+#include "print/print_form.h"
+
+#include <QDate>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QPagedPaintDevice;
+
+namespace farq::print {
+
+struct PrintJob {
+    const PrintForm* form = nullptr;
+    // Header texts.
+    std::optional<int> editionNumber; // after the form's title prefix
+    QDate date;                       // the print date: windows give today's, tests a fixed one
+    QString tag;                      // lbSender: may replace the form's subtitle
+    QString subtitle;                 // for forms whose subtitle the caller sets (the price report's title)
+    QString searchText;               // QRLabel3
+    QStringList columnTitles;         // lines under the header texts, in the detail font, ruled off below
+    // The body, one entry per printed line.
+    QStringList lines;
+
+    // The body from a plain text, one line per text line.
+    void setText(const QString& text);
+};
+
+// The detail font of a job: the form's, made smaller when the layout asks
+// for it and the longest line would not fit the printable width.
+QFont detailFont(const PrintJob& job);
+// The printable width in millimetres of the form's page.
+double printableWidthMm(const PrintLayout& layout);
+// The width in millimetres a line takes in a font.
+double lineWidthMm(const QFont& font, const QString& line);
+
+// The number of pages the job takes on any device.
+int pageCount(const PrintJob& job);
+
+// Gives the device the form's paper, orientation and margins.
+void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout);
+// Prepares the device and paints the job on it; returns the number of pages
+// painted, 0 when nothing could be painted (no form, the device refused).
+int paintJob(QPagedPaintDevice& device, const PrintJob& job);
+
+} // namespace farq::print

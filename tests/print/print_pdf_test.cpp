@@ -1,0 +1,288 @@
+// Print jobs as PDF files: the pages as printed, and the file written whole
+// or not at all.
+#include "print/pdf_writer.h"
+#include "support/pdf_probe.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace farq;
+using namespace farq::print;
+using test::pdfPages;
+using test::pdfPageText;
+
+namespace {
+
+PrintJob jobOf(const char* form, const QString& text)
+{
+    PrintJob job;
+    job.form = findPrintForm(QString::fromLatin1(form));
+    job.editionNumber = 811;
+    job.date = QDate(2026, 11, 1);
+    job.setText(text);
+    return job;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Files may not grow beyond a few bytes while it lives: every write past
+// that fails, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        active_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool active() const { return active_; }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+// Numbered body lines, each findable on paper: "LINHA 00042 ...".
+QStringList numberedLines(int count, int width)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) {
+        QString l = QStringLiteral("LINHA %1 ").arg(i, 5, 10, QLatin1Char('0'));
+        lines << l + QString(width - l.size(), QLatin1Char('.'));
+    }
+    return lines;
+}
+
+// The numbers of the body lines found on a page's text, in order.
+QList<int> lineNumbers(const QString& pageText)
+{
+    QList<int> numbers;
+    static const QRegularExpression line(QStringLiteral("LINHA (\\d{5})"));
+    for (auto m = line.globalMatch(pageText); m.hasNext();)
+        numbers << m.next().captured(1).toInt();
+    return numbers;
+}
+
+} // namespace
+
+TEST(PrintPdf, EveryPageCarriesTheHeaderBandAndTheTextFlowsOn)
+{
+    struct Case {
+        const char* form;
+        const char* tag;
+        const char* subtitle; // as printed
+        QStringList columnTitles;
+        int width;           // of a body line
+        bool landscape;
+    } cases[] = {
+        {"TFFarConsMediRel", "EAN", "EAN / TISS", {}, 99, false},
+        {"qrpZF", "", "Relatório de Preços ( Medicamentos ) ZF 17%", {}, 125, true},
+        {"TFRELEXCLUIDOS", "", "Excluídos", {QStringLiteral("Laboratório     Medicamentos     Apresentação     Código Farmáquion")}, 140, true},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        PrintJob job = jobOf(c.form, QString());
+        job.tag = QString::fromLatin1(c.tag);
+        job.subtitle = QStringLiteral("Relatório de Preços ( Medicamentos ) ZF 17%");
+        job.searchText = QStringLiteral("AMOXICILINA TRIIDRATADA");
+        job.columnTitles = c.columnTitles;
+        job.lines = numberedLines(400, c.width);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.form) + QStringLiteral(".pdf"));
+        ASSERT_EQ(writePdf(pdf, job), QString()) << c.form;
+        const int pages = pdfPages(pdf);
+        ASSERT_GE(pages, 4) << c.form;
+        EXPECT_EQ(pages, pageCount(job)) << c.form;
+        const QSizeF size = test::pdfPageSize(pdf);
+        EXPECT_EQ(size.width() > size.height(), c.landscape) << c.form;
+        QList<int> printed;
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pdfPageText(pdf, page);
+            const std::string where = QStringLiteral("%1 page %2").arg(QString::fromLatin1(c.form)).arg(page).toStdString();
+            EXPECT_TRUE(text.contains(printTitle(*job.form, 811))) << where;
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Data\\s+01/11/2026")))) << where;
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Página\\s+%1\\b").arg(page)))) << where;
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.subtitle))) << where;
+            EXPECT_TRUE(text.contains(job.searchText)) << where;
+            for (const QString& t : c.columnTitles)
+                EXPECT_TRUE(text.simplified().contains(t.simplified())) << where;
+            const QList<int> onPage = lineNumbers(text);
+            EXPECT_FALSE(onPage.isEmpty()) << where;
+            printed << onPage;
+        }
+        // Every line once, in order: nothing lost or repeated at a page break.
+        QList<int> expected;
+        for (int i = 1; i <= 400; ++i)
+            expected << i;
+        EXPECT_EQ(printed, expected) << c.form;
+    }
+}
+
+TEST(PrintPdf, SamePagesOnEveryDevice)
+{
+    // The pages come from the form's layout, not from the resolution (and
+    // so the rounding of font metrics) of the device painted on.
+    struct Case {
+        const char* form;
+        int lines;
+        int width;
+        bool columnTitles;
+    } cases[] = {
+        {"TFFarConsMediRel", 3000, 99, false},
+        {"TFFarConsMatLabRel", 3000, 99, false},
+        {"QRP", 3000, 99, false},
+        {"qrpZF", 3000, 125, false},
+        {"TFincluidos", 3000, 140, true},
+    };
+    for (const Case& c : cases) {
+        PrintJob job = jobOf(c.form, QString());
+        job.lines = numberedLines(c.lines, c.width);
+        if (c.columnTitles)
+            job.columnTitles << QStringLiteral("Laboratório") << QStringLiteral("Medicamentos");
+        const int expected = pageCount(job);
+        EXPECT_GT(expected, 30) << c.form;
+        for (int dpi : {72, 96, 150, 300, 600, 1200}) {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&out);
+            writer.setResolution(dpi);
+            EXPECT_EQ(paintJob(writer, job), expected) << c.form << " at " << dpi << " dpi";
+        }
+    }
+}
+
+TEST(PrintPdf, WideLinesShrinkTheFontUntilTheyFit)
+{
+    struct Case {
+        const char* form;
+        int columns;        // of the widest line
+        bool shrinks;
+    } cases[] = {
+        {"TFFarConsMediRel", 101, false}, // 101 columns fit a portrait page at 9 pt
+        {"TFFarConsMediRel", 127, true},
+        {"TFFarConsMediRel", 139, true},
+        {"TFFarConsMatLabRel", 139, true},
+        {"QRP", 99, false},
+        {"qrpZF", 139, false},            // a landscape page holds them at 9 pt
+        {"qrpZF", 200, true},
+        {"TFRELEXCLUIDOS", 400, false},   // the lists wrap instead
+    };
+    for (const Case& c : cases) {
+        const QString wide(c.columns, QLatin1Char('M'));
+        PrintJob job = jobOf(c.form, QStringLiteral("curta\n") + wide + QStringLiteral("\ncurta"));
+        const PrintLayout& layout = job.form->layout;
+        const QFont font = detailFont(job);
+        const double width = printableWidthMm(layout);
+        const QString where = QStringLiteral("%1, %2 columns").arg(QString::fromLatin1(c.form)).arg(c.columns);
+        if (!c.shrinks) {
+            EXPECT_DOUBLE_EQ(font.pointSizeF(), layout.detail.pointSize()) << where.toStdString();
+            continue;
+        }
+        // The largest size, in quarter points, at which the line fits.
+        EXPECT_LT(font.pointSizeF(), layout.detail.pointSize()) << where.toStdString();
+        EXPECT_LE(lineWidthMm(font, wide), width) << where.toStdString();
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 0.25);
+        EXPECT_GT(lineWidthMm(larger, wide), width) << where.toStdString();
+        EXPECT_EQ(pageCount(job), 1) << where.toStdString(); // nothing wrapped
+    }
+    // A list line wider than the page wraps onto the next lines.
+    PrintJob list = jobOf("TFRELEXCLUIDOS", QString(400, QLatin1Char('M')));
+    const PrintJob one = jobOf("TFRELEXCLUIDOS", QStringLiteral("M"));
+    EXPECT_EQ(pageCount(list), 1);
+    list.lines = QStringList(200, QString(400, QLatin1Char('M')));
+    PrintJob narrow = one;
+    narrow.lines = QStringList(200, QStringLiteral("M"));
+    EXPECT_GT(pageCount(list), 2 * pageCount(narrow));
+}
+
+TEST(PrintPdf, WideLinesKeepTheirColumnsOnPaper)
+{
+    // A 139-character line (free-trade-zone prices and IPI) prints on one
+    // line of a portrait page, a 127-character one on a landscape page.
+    struct Case {
+        const char* form;
+        int columns;
+    } cases[] = {{"TFFarConsMateRel", 139}, {"TFFarConsMatLabRel", 127}, {"qrpZF", 139}, {"QRP", 127}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString wide = QStringLiteral("INICIO") + QString(c.columns - 9, QLatin1Char('.')) + QStringLiteral("FIM");
+        const QString pdf = dir.filePath(QStringLiteral("largo-%1.pdf").arg(QString::fromLatin1(c.form)));
+        ASSERT_EQ(writePdf(pdf, jobOf(c.form, QStringLiteral("Laboratório\n") + wide)), QString());
+        bool together = false;
+        for (const QString& l : pdfPageText(pdf, 1).split(QLatin1Char('\n')))
+            together = together || (l.contains(QStringLiteral("INICIO")) && l.contains(QStringLiteral("FIM")));
+        EXPECT_TRUE(together) << c.form << "\n" << pdfPageText(pdf, 1).toStdString();
+    }
+}
+
+TEST(PrintPdf, WrittenWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const PrintJob job = jobOf("TFFarConsSolRel", QStringLiteral("Laboratório"));
+    const QString earlier = QStringLiteral("%PDF-1.4 o relatório de ontem");
+
+    // A folder that does not exist: nothing written, the reason names the file.
+    const QString nowhere = dir.filePath(QStringLiteral("sem-pasta/x.pdf"));
+    EXPECT_TRUE(writePdf(nowhere, job).contains(nowhere));
+    EXPECT_FALSE(QFile::exists(nowhere));
+
+    // A folder in the file's place: it stays a folder.
+    const QString folder = dir.filePath(QStringLiteral("pasta.pdf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_TRUE(writePdf(folder, job).contains(folder));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // A job without a form prints nothing and keeps the earlier file.
+    const QString path = dir.filePath(QStringLiteral("x.pdf"));
+    writeFile(path, earlier.toUtf8());
+    PrintJob noForm = job;
+    noForm.form = nullptr;
+    EXPECT_FALSE(writePdf(path, noForm).isEmpty());
+    EXPECT_EQ(contents(path), earlier.toUtf8());
+
+    // The disk fills up while the file is written: the earlier file stays
+    // whole and no temporary file is left behind.
+    {
+        FileSizeLimit full(512);
+        ASSERT_TRUE(full.active());
+        const QString error = writePdf(path, job);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + path)) << error.toStdString();
+    }
+    EXPECT_EQ(contents(path), earlier.toUtf8());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.pdf"});
+
+    // Written: the whole document replaces the earlier file.
+    EXPECT_EQ(writePdf(path, job), QString());
+    EXPECT_EQ(pdfPages(path), 1);
+    EXPECT_TRUE(pdfPageText(path, 1).contains(QStringLiteral("Soluções")));
+    EXPECT_TRUE(contents(path).trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.pdf"});
+}
