@@ -1,6 +1,6 @@
 // consulta PAGINA: writes a consultation page's lines (or its print as PDF),
 // exactly what the window's page shows for the same choices.
-#include "cli/command.h"
+#include "cli/commands/commands.h"
 
 #include "consult/consult_print.h"
 #include "consult/page_lines.h"
@@ -182,12 +182,16 @@ int run(Context& ctx, const Args& args)
     return 0;
 }
 
-const CliRegistrar reg({QStringLiteral("consulta"),
-                        QStringLiteral("consulta PAGINA [opções] [--formato texto|json] [--pdf ARQUIVO]"),
-                        QStringLiteral("Escreve as linhas da página de consulta, exatamente como a janela as mostra.\n"
-                                       "Páginas: medicamentos-produto (--produto, --estado, --pmc/--pfab/--sem-tipo),\n"
-                                       "materiais-produto (--produto), solucoes-produto (--produto)."),
-                        kOptions, run});
-
 } // namespace
+
+Command consultaCommand()
+{
+    return {QStringLiteral("consulta"),
+            QStringLiteral("consulta PAGINA [opções] [--formato texto|json] [--pdf ARQUIVO]"),
+            QStringLiteral("Escreve as linhas da página de consulta, exatamente como a janela as mostra.\n"
+                           "Páginas: medicamentos-produto (--produto, --estado, --pmc/--pfab/--sem-tipo),\n"
+                           "materiais-produto (--produto), solucoes-produto (--produto)."),
+            kOptions, run};
+}
+
 } // namespace farq::cli
