@@ -91,7 +91,10 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
 
 } // namespace
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err) { return run(arguments, out, err, commands()); }
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    return run(arguments, out, err, commands());
+}
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const std::vector<Command>& table)
 {

@@ -32,11 +32,16 @@ CliRun runCli(const QStringList& args, const std::vector<Command>& table = comma
 // A command without an edition that writes a line and then fails as told.
 Command failing(const QString& name, std::function<void()> fail)
 {
-    return {name, name, QStringLiteral("falha de propósito"), {}, [fail](Context& ctx, const Args&) {
-                ctx.out << "antes\n";
-                fail();
-                return 0;
-            }, false};
+    return {.name = name,
+            .usage = name,
+            .help = QStringLiteral("falha de propósito"),
+            .run =
+                [fail](Context& ctx, const Args&) {
+                    ctx.out << "antes\n";
+                    fail();
+                    return 0;
+                },
+            .needsEdition = false};
 }
 
 TEST(CliRun, EveryFailureEndsAtTheBoundaryWithItsCodeAndMessage)
@@ -80,7 +85,8 @@ TEST(CliRun, GeneralOptionsAndDispatch)
         {{"--xyz", "estado"}, 2, "farmaquion-cli: opção desconhecida: --xyz\n"},
         {{"nada"}, 2, "farmaquion-cli: comando desconhecido: nada\n"},
         {{"estado", "--xyz"}, 2, "farmaquion-cli: estado: opção desconhecida: --xyz\n"},
-        {{"--banco", "/nao/existe/FARQDB.GDB", "estado"}, 1,
+        {{"--banco", "/nao/existe/FARQDB.GDB", "estado"},
+         1,
          "farmaquion-cli: não foi possível abrir a edição /nao/existe/FARQDB.GDB: Arquivo não encontrado: "
          "/nao/existe/FARQDB.GDB\n"},
     };
@@ -102,8 +108,8 @@ TEST(CliRun, GeneralOptionsAndDispatch)
     EXPECT_EQ(help.out, generalHelp());
     for (const Command& c : commands()) {
         EXPECT_TRUE(help.out.contains(QStringLiteral("\n  ") + c.usage + QLatin1Char('\n'))) << qPrintable(c.name);
-        const CliRun own = runCli({QStringLiteral("--banco"), QStringLiteral("/nao/existe"), c.name,
-                                   QStringLiteral("--help")});
+        const CliRun own =
+            runCli({QStringLiteral("--banco"), QStringLiteral("/nao/existe"), c.name, QStringLiteral("--help")});
         EXPECT_EQ(own.code, 0) << qPrintable(c.name);
         EXPECT_EQ(own.out, helpText(c));
         EXPECT_TRUE(own.err.isEmpty());

@@ -32,10 +32,7 @@ namespace {
 // The files a case folder may hold.
 const QStringList kCaseFiles = {"args", "edition", "env", "exit", "stderr", "expected", "about"};
 
-QString goldenRoot()
-{
-    return qEnvironmentVariable("FARQ_GOLDEN_DIR", QStringLiteral(FARQ_GOLDEN_DIR));
-}
+QString goldenRoot() { return qEnvironmentVariable("FARQ_GOLDEN_DIR", QStringLiteral(FARQ_GOLDEN_DIR)); }
 
 bool regenerating() { return qEnvironmentVariableIntValue("FARQ_REGENERATE_GOLDEN") == 1; }
 
@@ -299,7 +296,8 @@ TEST_P(GoldenCase, OutputIsTheExpectedBytes)
     const std::optional<QByteArray> expected = readFile(expectedPath);
     ASSERT_TRUE(expected) << "no expected file; FARQ_REGENERATE_GOLDEN=1 writes it";
     if (*expected != actual)
-        ADD_FAILURE() << "output differs from " << qPrintable(expectedPath) << "\n" << firstDifference(*expected, actual);
+        ADD_FAILURE() << "output differs from " << qPrintable(expectedPath) << "\n"
+                      << firstDifference(*expected, actual);
     const std::optional<QByteArray> expectedErr = readFile(stderrPath);
     if (expectedErr && *expectedErr != err)
         ADD_FAILURE() << "stderr differs from " << qPrintable(stderrPath) << "\n" << firstDifference(*expectedErr, err);

@@ -37,9 +37,8 @@ protected:
         prefix_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/farq-install-XXXXXX"));
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(FARQ_CMAKE_COMMAND),
-                {QStringLiteral("--install"), QStringLiteral(FARQ_BUILD_DIR), QStringLiteral("--prefix"),
-                 prefix_->path()});
+        p.start(QStringLiteral(FARQ_CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(FARQ_BUILD_DIR),
+                                                     QStringLiteral("--prefix"), prefix_->path()});
         installed_ = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         log_ = QString::fromUtf8(p.readAll());
     }
@@ -106,7 +105,11 @@ protected:
 
 TEST_F(InstalledFolder, HoldsTheProgramsAndTheFirebirdRootOnly)
 {
-    QSet<QString> expected{"bin", "bin/farmaquion", "bin/farmaquion-cli", "bin/firebird", "bin/firebird/firebird.conf",
+    QSet<QString> expected{"bin",
+                           "bin/farmaquion",
+                           "bin/farmaquion-cli",
+                           "bin/firebird",
+                           "bin/firebird/firebird.conf",
                            "bin/firebird/plugins.conf"};
     for (const QString& e : kEngineEntries)
         if (QFileInfo::exists(QStringLiteral(FARQ_SYSTEM_FIREBIRD_ROOT "/") + e))
@@ -153,12 +156,13 @@ TEST_F(InstalledFolder, CommandLineOpensTheEditionBesideItFromAnotherFolder)
     EXPECT_EQ(estado.out, QStringLiteral("SP\n"));
     EXPECT_EQ(estado.err, QString());
 
-    const QStringList page{QStringLiteral("consulta"), QStringLiteral("medicamentos-produto"),
-                           QStringLiteral("--produto"), QStringLiteral("00001"), QStringLiteral("--estado"),
-                           QStringLiteral("RJ")};
+    const QStringList page{QStringLiteral("consulta"),  QStringLiteral("medicamentos-produto"),
+                           QStringLiteral("--produto"), QStringLiteral("00001"),
+                           QStringLiteral("--estado"),  QStringLiteral("RJ")};
     const CliRun installed = installedCli(page, elsewhere.path());
     EXPECT_EQ(installed.code, 0) << qPrintable(installed.err);
-    EXPECT_TRUE(installed.out.startsWith(QStringLiteral("Laboratório ( ICMS 20,0 % ) \n"))) << qPrintable(installed.out);
+    EXPECT_TRUE(installed.out.startsWith(QStringLiteral("Laboratório ( ICMS 20,0 % ) \n")))
+        << qPrintable(installed.out);
     const CliRun here = inProcess(QStringList{QStringLiteral("--banco"), edition} + page);
     ASSERT_EQ(here.code, 0) << qPrintable(here.err);
     EXPECT_EQ(installed.out, here.out);
