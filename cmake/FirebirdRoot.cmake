@@ -1,13 +1,36 @@
-# Lays out a Firebird root at DIR: links to the installed engine's plugins,
-# messages and character sets, and a firebird.conf of our own.
-function(farq_firebird_root dir)
+# The Firebird root the programs read beside themselves (bin/firebird): a
+# firebird.conf of our own (SuperClassic, so that the window and the
+# command-line companion can open the same edition file at once) and links to
+# the installed engine's plugins, messages and character sets.
+#
+# The links, in the build tree and in an installed program folder alike,
+# point at the system's engine: the programs are linked against the system's
+# libfbclient, and the engine plugin must be the same build as that client
+# library. A link follows the engine when the system upgrades it; a copy would
+# freeze a version the upgraded client library may no longer match.
+
+# The engine files a root links to.
+set(FARQ_FIREBIRD_ENGINE_ENTRIES plugins intl lib UDF firebird.msg)
+
+# The installed engine's own root, e.g. /usr/lib/x86_64-linux-gnu/firebird/3.0.
+function(farq_system_firebird_root out)
   set(system_root "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/firebird/3.0")
   if(NOT EXISTS "${system_root}/plugins")
     file(GLOB candidates "/usr/lib/*/firebird/3.0")
     list(GET candidates 0 system_root)
   endif()
+  if(NOT EXISTS "${system_root}/plugins")
+    message(FATAL_ERROR "No Firebird 3 engine found (looked for /usr/lib/*/firebird/3.0/plugins); "
+                        "install firebird3.0-server-core")
+  endif()
+  set(${out} ${system_root} PARENT_SCOPE)
+endfunction()
+
+# Lays out a Firebird root at DIR (at configure time, for the build tree).
+function(farq_firebird_root dir)
+  farq_system_firebird_root(system_root)
   file(MAKE_DIRECTORY ${dir})
-  foreach(entry plugins intl lib UDF firebird.msg)
+  foreach(entry ${FARQ_FIREBIRD_ENGINE_ENTRIES})
     if(EXISTS "${system_root}/${entry}" AND NOT EXISTS "${dir}/${entry}")
       file(CREATE_LINK "${system_root}/${entry}" "${dir}/${entry}" SYMBOLIC)
     endif()
@@ -20,4 +43,32 @@ function(farq_firebird_root dir)
 "UdfAccess = None\n")
   file(WRITE ${dir}/plugins.conf "")
   set(FARQ_FIREBIRD_ROOT ${dir} PARENT_SCOPE)
+  set(FARQ_SYSTEM_FIREBIRD_ROOT ${system_root} PARENT_SCOPE)
+endfunction()
+
+# Installs the root laid out by farq_firebird_root at DESTINATION (relative to
+# the install prefix): its configuration files, and the links to the engine,
+# made at install time and checked to resolve.
+function(farq_install_firebird_root destination)
+  install(FILES ${FARQ_FIREBIRD_ROOT}/firebird.conf ${FARQ_FIREBIRD_ROOT}/plugins.conf
+          DESTINATION ${destination})
+  install(CODE "
+    set(system_root \"${FARQ_SYSTEM_FIREBIRD_ROOT}\")
+    set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}\")
+    foreach(entry ${FARQ_FIREBIRD_ENGINE_ENTRIES})
+      if(NOT EXISTS \"\${system_root}/\${entry}\")
+        continue()
+      endif()
+      if(IS_SYMLINK \"\${root}/\${entry}\" OR NOT IS_DIRECTORY \"\${root}/\${entry}\")
+        file(REMOVE \"\${root}/\${entry}\")
+      else()
+        file(REMOVE_RECURSE \"\${root}/\${entry}\")
+      endif()
+      message(STATUS \"Installing: \${root}/\${entry} -> \${system_root}/\${entry}\")
+      file(CREATE_LINK \"\${system_root}/\${entry}\" \"\${root}/\${entry}\" SYMBOLIC)
+    endforeach()
+    if(NOT EXISTS \"\${root}/plugins/libEngine12.so\")
+      message(FATAL_ERROR \"The Firebird engine is missing: \${root}/plugins/libEngine12.so does not resolve\")
+    endif()
+  ")
 endfunction()

@@ -2,15 +2,6 @@
 
 namespace farq::cli {
 
-std::vector<Command>& registry()
-{
-    static std::vector<Command> list;
-    return list;
-}
-
-void registerCommand(Command command) { registry().push_back(std::move(command)); }
-const std::vector<Command>& commands() { return registry(); }
-
 Args::Args(const QString& command, const QStringList& argv, const std::vector<OptionSpec>& specs) : command_(command)
 {
     auto find = [&](const QString& name) -> const OptionSpec* {

@@ -1,7 +1,9 @@
 #pragma once
 // Commands of farmaquion-cli. Each command lives in its own file under
-// commands/ and registers itself with a CliRegistrar.
+// commands/ and describes itself through a function of commands/commands.h;
+// the table of every command is commands() (cli.cpp).
 #include "shell/edition.h"
+#include "shell/errors.h"
 
 #include <QMap>
 #include <QString>
@@ -9,22 +11,19 @@
 #include <QTextStream>
 
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 namespace farq::cli {
 
 // Bad usage or bad input: exit code 2, message on stderr.
-class UsageError : public std::runtime_error {
+class UsageError : public Error {
 public:
-    explicit UsageError(const QString& m) : std::runtime_error(m.toStdString()), message(m) {}
-    QString message;
+    explicit UsageError(const QString& message) : Error(message) {}
 };
-// Any other failure: exit code 1.
-class Failure : public std::runtime_error {
+// Any other failure: exit code 1, message on stderr (as every other Error).
+class Failure : public Error {
 public:
-    explicit Failure(const QString& m) : std::runtime_error(m.toStdString()), message(m) {}
-    QString message;
+    explicit Failure(const QString& message) : Error(message) {}
 };
 
 struct Context {
@@ -69,12 +68,8 @@ struct Command {
     bool needsEdition = true;
 };
 
-void registerCommand(Command command);
+// Every command, in the order of the general help.
 const std::vector<Command>& commands();
-
-struct CliRegistrar {
-    explicit CliRegistrar(Command command) { registerCommand(std::move(command)); }
-};
 
 // The help text of a command, from its usage, help and options.
 QString helpText(const Command& command);

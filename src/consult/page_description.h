@@ -49,6 +49,7 @@ struct Lookup {
     WhenEmpty whenEmpty = WhenEmpty::StopsSilently;
     EnterKey enter = EnterKey::Executes;
     const char* cliOption = "--produto";
+    QString listName{};              // in messages: "não está na lista de medicamentos"
 };
 
 // ---------------------------------------------------------------- query

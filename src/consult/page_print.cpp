@@ -6,7 +6,7 @@ print::PrintJob pagePrintJob(const PageDescription& page, const PageRequest& req
                              std::optional<int> editionNumber, const QDate& date)
 {
     print::PrintJob job;
-    job.form = print::findPrintForm(QLatin1String(page.print.form));
+    job.form = print::findPrintForm(QString::fromLatin1(page.print.form));
     job.tag = page.print.tag;
     job.searchText = page.print.searchText == PrintSearchText::MainField ? request.main(page).text : QString();
     job.editionNumber = editionNumber;

@@ -88,8 +88,8 @@ FieldChoice fieldByCode(const PageDescription& page, const PageData& data, int f
             if (e.code.trimmed() == wanted)
                 return {e.name, e.code};
     const Lookup& lookup = page.lookups.at(std::size_t(field));
-    throw RequestError(QStringLiteral("%1 %2 não está na lista \"%3\" desta página")
-                           .arg(QLatin1String(lookup.cliOption), wanted, lookup.label));
+    throw RequestError(QStringLiteral("%1 %2 não está na lista de %3 desta edição")
+                           .arg(QLatin1String(lookup.cliOption), wanted, lookup.listName));
 }
 
 // ---------------------------------------------------------------- queries

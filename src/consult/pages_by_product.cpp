@@ -22,6 +22,9 @@ QString ipiHeading() { return QStringLiteral("         IPI"); }
 
 Lookup productField(QChar family, const QString& label, ordering::List order)
 {
+    const QString listName = family == QLatin1Char('I')   ? QStringLiteral("materiais")
+                           : family == QLatin1Char('S') ? QStringLiteral("soluções")
+                                                        : QStringLiteral("medicamentos");
     return {
         .objectName = "wwDBLookupCombo1",
         .label = label,
@@ -32,6 +35,7 @@ Lookup productField(QChar family, const QString& label, ordering::List order)
         .whenEmpty = WhenEmpty::StopsSilently,
         .enter = EnterKey::Executes,
         .cliOption = "--produto",
+        .listName = listName,
     };
 }
 

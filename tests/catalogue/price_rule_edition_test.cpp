@@ -127,8 +127,9 @@ TEST_F(PriceRuleEdition, ContextAgreesWithPerRowQueries)
         // One look at the state, and one at the products when it exempts.
         EXPECT_EQ(statements.size(), ctx.stateExempts ? 2 : 1);
         EXPECT_EQ(ctx.stateExempts, QByteArray(uf) == "GO" || QByteArray(uf) == "RJ");
-        if (ctx.stateExempts)
+        if (ctx.stateExempts) {
             EXPECT_TRUE(ctx.applies(QString::fromLatin1(gen::known::kProductOnco)));
+        }
 
         const Counts prices = compareRows(db, QStringLiteral("FARPRECOS"), Variant::MedicinesByProduct,
                                           QString::fromLatin1(uf), ctx);
@@ -220,6 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
     Editions, PriceRuleOlderEdition,
     ::testing::Values(MissingColumn{"no ICMS_ONCOLOGICO", "ALTER TABLE FARESTADOS DROP ICMS_ONCOLOGICO"},
                       MissingColumn{"no ONCOLOGICO", "ALTER TABLE FARSUBSTANCIAS DROP ONCOLOGICO"}),
-    [](const auto& info) { return info.index == 0 ? std::string("NoIcmsOncologico") : std::string("NoOncologico"); });
+    [](const auto& test) { return test.index == 0 ? std::string("NoIcmsOncologico") : std::string("NoOncologico"); });
 
 } // namespace

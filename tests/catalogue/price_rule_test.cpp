@@ -464,7 +464,9 @@ TEST(PriceRuleOncology, OverrideByVariant)
         const bool substance = c.variant == Variant::MedicinesBySubstance;
         const char* zeroColumn = substance ? (c.type == PFAB ? "FARPRE_ZEROFAB" : "FARPRE_ZERO")
                                            : (c.type == PFAB ? "FARPPRE_ZEROFAB" : "FARPPRE_ZERO");
-        const Value zero = c.zeroNull ? Value() : Value(c.zero);
+        Value zero; // null unless the case gives a value
+        if (!c.zeroNull)
+            zero = Value(c.zero);
         const DataSet ds = priceRow({{"FARPREMEDIC", c.product}, {zeroColumn, zero}, {"FARPREGENERICO", c.generico}},
                                     substance ? PriceTable::PrecosSubstancias : PriceTable::Precos);
         const PriceResult r = CalculaPreco(ds.row(0), state(c.uf, 17, c.genericRate), request(c.type, c.kind),

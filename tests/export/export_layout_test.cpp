@@ -56,8 +56,9 @@ TEST(FormatNumberRange, ThousandthsRoundHalfUpLikeDecimalArithmetic)
         const qint64 cents = (k + 5) / 10;
         const QString expected = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
         ASSERT_EQ(formatNumber(double(k) / 1000.0, 2), expected) << k;
-        if (cents != 0)
+        if (cents != 0) {
             ASSERT_EQ(formatNumber(-double(k) / 1000.0, 2), QLatin1Char('-') + expected) << k;
+        }
     }
 }
 

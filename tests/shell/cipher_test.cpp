@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"nonHexInStart", "Z010", false, ""},
                       DecodeCase{"codeZeroComesBackAs255", encodeDescription(QByteArray(1, '\0'), 40), true,
                                  QByteArray(1, char(255))}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CipherDecode, RandomTextsRoundTripWhateverTheStartValue)
 {

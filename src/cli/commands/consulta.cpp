@@ -1,6 +1,6 @@
 // consulta PAGINA: writes a consultation page's lines (or its print as PDF),
 // exactly what the window's page shows for the same choices.
-#include "cli/command.h"
+#include "cli/commands/commands.h"
 
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
@@ -146,9 +146,13 @@ QString help()
     return t;
 }
 
-const CliRegistrar reg({QStringLiteral("consulta"),
-                        QStringLiteral("consulta PAGINA [opções] [--formato texto|json] [--pdf ARQUIVO]"), help(),
-                        kOptions, run});
-
 } // namespace
+
+Command consultaCommand()
+{
+    return {QStringLiteral("consulta"),
+            QStringLiteral("consulta PAGINA [opções] [--formato texto|json] [--pdf ARQUIVO]"),
+            help(), kOptions, run};
+}
+
 } // namespace farq::cli

@@ -1,5 +1,5 @@
 // estado [UF]: shows or saves the user's state, as the Parameters window does.
-#include "cli/command.h"
+#include "cli/commands/commands.h"
 
 #include "catalogue/state_rules.h"
 
@@ -23,10 +23,14 @@ int run(Context& ctx, const Args& args)
     return 0;
 }
 
-const CliRegistrar reg({QStringLiteral("estado"), QStringLiteral("estado [UF]"),
-                        QStringLiteral("Sem UF: mostra o estado salvo. Com UF: salva o estado, como a janela "
-                                       "Paramêtros."),
-                        {}, run});
-
 } // namespace
+
+Command estadoCommand()
+{
+    return {QStringLiteral("estado"), QStringLiteral("estado [UF]"),
+            QStringLiteral("Sem UF: mostra o estado salvo. Com UF: salva o estado, como a janela "
+                           "Paramêtros."),
+            {}, run};
+}
+
 } // namespace farq::cli

@@ -1,6 +1,6 @@
 // exporta: writes a price file as the export window does, with its defaults,
 // its options for the kind and edition, and its selection marks.
-#include "cli/command.h"
+#include "cli/commands/commands.h"
 
 #include "catalogue/state_rules.h"
 
@@ -266,10 +266,14 @@ int run(Context& ctx, const Args& args)
     throw Failure(QStringLiteral("%1: %2; nenhum arquivo foi gravado").arg(kCmd, outcome.message));
 }
 
-const CliRegistrar reg({kCmd, QStringLiteral("exporta --tipo M|I|S [opções] --saida ARQUIVO"),
-                        QStringLiteral("Grava o arquivo de preços como a janela de Exportação: uma linha por preço, "
-                                       "em Windows-1252 com CR LF. O arquivo aparece completo ou não aparece."),
-                        optionSpecs(), run});
-
 } // namespace
+
+Command exportaCommand()
+{
+    return {kCmd, QStringLiteral("exporta --tipo M|I|S [opções] --saida ARQUIVO"),
+            QStringLiteral("Grava o arquivo de preços como a janela de Exportação: uma linha por preço, "
+                           "em Windows-1252 com CR LF. O arquivo aparece completo ou não aparece."),
+            optionSpecs(), run};
+}
+
 } // namespace farq::cli

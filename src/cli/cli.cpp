@@ -1,0 +1,130 @@
+#include "cli/cli.h"
+
+#include "cli/commands/commands.h"
+#include "shell/database.h"
+
+#include <exception>
+
+namespace farq::cli {
+
+const std::vector<Command>& commands()
+{
+    // Every command of farmaquion-cli, in the order of the general help.
+    static const std::vector<Command> table = {
+        consultaCommand(),
+        estadoCommand(),
+        exportaCommand(),
+    };
+    return table;
+}
+
+QString generalHelp(const std::vector<Command>& table)
+{
+    QString t = QStringLiteral("uso: farmaquion-cli [--banco ARQUIVO] COMANDO [opções]\n\n"
+                               "  --banco ARQUIVO   banco da edição (padrão: FARQDB.GDB ao lado do programa)\n"
+                               "  --help            mostra esta ajuda; COMANDO --help mostra a do comando\n\n"
+                               "comandos:\n");
+    for (const Command& c : table)
+        t += QStringLiteral("  %1\n").arg(c.usage);
+    return t;
+}
+
+namespace {
+
+// Everything but the error boundary: the general options, the command, its
+// options, the edition.
+int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::vector<Command>& table)
+{
+    QString banco;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString a = args.takeFirst();
+        if (a == QLatin1String("--help")) {
+            out << generalHelp(table);
+            return 0;
+        }
+        if (a == QLatin1String("--banco") || a.startsWith(QLatin1String("--banco="))) {
+            if (a.startsWith(QLatin1String("--banco=")))
+                banco = a.mid(8);
+            else
+                banco = args.isEmpty() ? QString() : args.takeFirst();
+            if (banco.isEmpty())
+                throw UsageError(QStringLiteral("a opção --banco exige um arquivo"));
+            continue;
+        }
+        throw UsageError(QStringLiteral("opção desconhecida: ") + a);
+    }
+    if (args.isEmpty()) {
+        err << generalHelp(table);
+        return 2;
+    }
+    const QString name = args.takeFirst();
+    const Command* command = nullptr;
+    for (const Command& c : table)
+        if (c.name == name)
+            command = &c;
+    if (!command)
+        throw UsageError(QStringLiteral("comando desconhecido: ") + name);
+    if (args.contains(QStringLiteral("--help"))) {
+        out << helpText(*command);
+        return 0;
+    }
+
+    const Args parsed(name, args, command->options);
+    Edition edition;
+    if (command->needsEdition) {
+        const QString path = banco.isEmpty() ? EditionDatabase::defaultEditionPath() : banco;
+        try {
+            edition.open(path);
+            edition.upgrade();
+        } catch (const DatabaseError& e) {
+            throw Failure(QStringLiteral("não foi possível abrir a edição ") + path + QStringLiteral(": ")
+                          + e.message());
+        }
+        edition.crypt().setErrorHandler([&err] {
+            err << kDecryptError << "\n";
+            err.flush();
+        });
+    }
+    Context ctx{edition, out, err};
+    return command->run(ctx, parsed);
+}
+
+} // namespace
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    return run(arguments, out, err, commands());
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const std::vector<Command>& table)
+{
+    struct Flush {
+        QTextStream& out;
+        QTextStream& err;
+        ~Flush()
+        {
+            out.flush();
+            err.flush();
+        }
+    } flush{out, err};
+    const QString program = QStringLiteral("farmaquion-cli: ");
+    try {
+        return dispatch(arguments, out, err, table);
+    } catch (const UsageError& e) {
+        err << program << e.message() << "\n";
+        return 2;
+    } catch (const DatabaseError& e) {
+        err << program << "erro do banco de dados: " << e.message() << "\n";
+        return 1;
+    } catch (const Error& e) {
+        err << program << e.message() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        // Not one of ours (out of memory, a fault of the toolkit): still a
+        // failure with its reason, never a crash that looks like success.
+        err << program << "erro inesperado: " << QString::fromLocal8Bit(e.what()) << "\n";
+        return 1;
+    }
+}
+
+} // namespace farq::cli
