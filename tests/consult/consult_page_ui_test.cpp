@@ -9,6 +9,7 @@
 #include "print_helpers.h"
 #include "shell/edition.h"
 #include "shell/ui/UFarmaquiMenu.h"
+#include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 
 #include <QApplication>
@@ -191,13 +192,12 @@ TEST_F(ConsultWindow, DatabaseErrorIsShownWithTheEnginesMessageAndLeavesThePageE
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
     ASSERT_FALSE(form.editor()->toPlainText().isEmpty());
-    QStringList messages;
-    form.showMessage = [&](const QString& m) { messages << m; };
+    test::BoundaryMessages shown;
     form.setPageWriter([](const PageRequest&) -> std::optional<Page> {
         throw DatabaseError(QStringLiteral("Dynamic SQL Error"));
     });
-    form.execute();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Dynamic SQL Error")});
+    QTest::mouseClick(button(&form, "SpeedButton6"), Qt::LeftButton); // "Executar"
+    EXPECT_EQ(shown.texts, QStringList{QStringLiteral("Dynamic SQL Error")});
     EXPECT_TRUE(form.editor()->toPlainText().isEmpty());
     EXPECT_TRUE(form.editor()->isHidden());
 }

@@ -72,13 +72,8 @@ TFFarConsMate::TFFarConsMate(Edition& edition, QWidget* parent)
 
 void TFFarConsMate::SpeedButton5Click()
 {
-    QStringList chain;
-    try {
-        chain = consult::firstRowHierarchy(edition(), page(), lastCode_);
-    } catch (const DatabaseError& e) {
-        showMessage(e.message());
-        return;
-    }
+    // A database failure reaches the application's error boundary.
+    const QStringList chain = consult::firstRowHierarchy(edition(), page(), lastCode_);
     if (chain.isEmpty()) {
         showMessage(consult::kNoHierarchyMessage);
         return;

@@ -432,12 +432,12 @@ void ConsultPage::writePage()
     std::optional<consult::Page> page;
     try {
         page = writer_(currentRequest());
-    } catch (const DatabaseError& e) {
-        // The engine's own message; the page stays hidden and empty.
+    } catch (const Error&) {
+        // The page stays hidden and empty; the application's error boundary
+        // shows the message.
         editor_->hide();
         editor_->clear();
-        showMessage(e.message());
-        return;
+        throw;
     }
     if (!page)
         return; // an empty search field: nothing changes

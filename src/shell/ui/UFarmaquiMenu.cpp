@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <memory>
+
 TFFarmaquiMenu* FFarmaquiMenu = nullptr;
 
 namespace {
@@ -210,7 +212,7 @@ bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
     const QString file = path.isEmpty() ? farq::EditionDatabase::defaultEditionPath() : path;
     try {
         edition_.open(file);
-    } catch (const farq::DatabaseError& e) {
+    } catch (const farq::Error& e) {
         if (error)
             *error = QStringLiteral("Não foi possível abrir a edição \"%1\".\n\n%2").arg(QDir::toNativeSeparators(file),
                                                                                     e.message());
@@ -235,7 +237,7 @@ bool TFFarmaquiMenu::FormShow(QString* error)
         edition_.reloadParams();
         refreshTitle();
         edition_.upgrade();
-    } catch (const farq::DatabaseError& e) {
+    } catch (const farq::Error& e) {
         if (error)
             *error = QStringLiteral("Não foi possível atualizar a estrutura da edição \"%1\".\n\n%2")
                          .arg(QDir::toNativeSeparators(edition_.db().path()), e.message());
@@ -320,32 +322,17 @@ void TFFarmaquiMenu::notAvailable(const QString& caption)
     showMessage(caption, QStringLiteral("A função \"%1\" ainda não está disponível nesta versão.").arg(caption));
 }
 
-bool TFFarmaquiMenu::prepareExport(const QString& kind)
+void TFFarmaquiMenu::prepareExport(const QString& kind)
 {
-    try {
-        edition_.reloadParams();
-    } catch (const farq::DatabaseError& e) {
-        showMessage(QStringLiteral("Exportação"), e.message());
-        return false;
-    }
+    edition_.reloadParams();
     exportKind = kind;
     freeTradeZoneFlag = edition_.params().state == QLatin1String("ZF") ? QStringLiteral("Z") : QString();
-    return true;
 }
 
+// A failure while a window opens (a database error among them) ends the
+// command and reaches the application's error boundary, which shows it; the
+// program goes on.
 void TFFarmaquiMenu::run(const MenuItem& item)
-{
-    // A database error while a window opens is shown with the engine's
-    // message; the program goes on.
-    try {
-        runItem(item);
-    } catch (const farq::DatabaseError& e) {
-        showMessage(QStringLiteral("Revista Eletrônica"),
-                    QStringLiteral("Erro do banco de dados:\n\n%1").arg(e.message()));
-    }
-}
-
-void TFFarmaquiMenu::runItem(const MenuItem& item)
 {
     const QString menu = QString::fromUtf8(item.menu);
     const QString caption = QString::fromUtf8(item.caption);
@@ -372,29 +359,26 @@ void TFFarmaquiMenu::runItem(const MenuItem& item)
         notAvailable(menu == QLatin1String("Manuais") ? menu : caption);
         break;
     case Act::Parameters: {
-        auto* form = new TfrmParametros(edition_, this);
-        connect(form, &TfrmParametros::saved, this, [this] { refreshTitle(); });
+        const std::unique_ptr<TfrmParametros> form(new TfrmParametros(edition_, this));
+        connect(form.get(), &TfrmParametros::saved, this, [this] { refreshTitle(); });
         if (runModal)
-            runModal(form);
+            runModal(form.get());
         else
             form->exec();
-        delete form;
         break;
     }
     case Act::Export: {
-        if (!prepareExport(family))
-            break;
-        auto* form = new TFFarExporta(edition_, exportKind.at(0),
-                                      freeTradeZoneFlag.isEmpty() ? QChar() : freeTradeZoneFlag.at(0), this);
+        prepareExport(family);
+        const std::unique_ptr<TFFarExporta> form(new TFFarExporta(
+            edition_, exportKind.at(0), freeTradeZoneFlag.isEmpty() ? QChar() : freeTradeZoneFlag.at(0), this));
         if (exportKind == QLatin1String("I")) {
             form->chkHierarquia->setVisible(true);
             form->chk_ean->setVisible(false);
         }
         if (runModal)
-            runModal(form);
+            runModal(form.get());
         else
             form->exec();
-        delete form;
         break;
     }
     case Act::Quit:

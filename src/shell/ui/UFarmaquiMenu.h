@@ -84,9 +84,8 @@ protected:
 private:
     void buildMenu();
     void run(const MenuItem& item);
-    void runItem(const MenuItem& item);
     void notAvailable(const QString& caption);
-    bool prepareExport(const QString& kind);
+    void prepareExport(const QString& kind);
 
     farq::Edition edition_;
     bool shown_ = false;
