@@ -4,10 +4,8 @@
 // on stdout.
 #include "consult/product_page_writer.h"
 #include "shell/edition.h"
+#include "support/cli_run.h"
 #include "support/edition_fixture.h"
-
-#include <QCoreApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -42,21 +40,6 @@ QString editionWithout(const char* column)
 QString expectedMessage(const char* column)
 {
     return QStringLiteral("A coluna %1 não existe nesta edição").arg(QLatin1String(column));
-}
-
-struct CliRun {
-    int code;
-    QByteArray out;
-    QString err;
-};
-
-CliRun cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("FARQ_CLI", QCoreApplication::applicationDirPath() + "/farmaquion-cli"), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
@@ -105,7 +88,7 @@ TEST(MissingColumn, CommandLineExitsOneWithTheMessageAndWritesNothing)
         SCOPED_TRACE(std::string(d.page) + " without " + d.dropped);
         const QString path = editionWithout(d.dropped);
         for (const char* format : {"texto", "json"}) {
-            const CliRun r = cli({"--banco", path, "consulta", QLatin1String(d.page), "--produto",
+            const test::CliRun r = test::runCli({"--banco", path, "consulta", QLatin1String(d.page), "--produto",
                                   QLatin1String(d.product), "--formato", QLatin1String(format)});
             EXPECT_EQ(r.code, 1) << r.err.toStdString();
             EXPECT_TRUE(r.err.contains(expectedMessage(d.dropped))) << r.err.toStdString();
@@ -118,7 +101,7 @@ TEST(MissingColumn, CommandLineStillWritesWhatTheEditionHas)
 {
     // Without the 18 % consumer price, a 17 % state's page is whole.
     const QString path = editionWithout("FARPREALIQ1");
-    const CliRun r = cli({"--banco", path, "consulta", "medicamentos-produto", "--produto",
+    const test::CliRun r = test::runCli({"--banco", path, "consulta", "medicamentos-produto", "--produto",
                           QLatin1String(gen::known::kProductMulti), "--estado", "MS"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("Laboratório ( ICMS 17")) << r.out.toStdString();
