@@ -1,13 +1,13 @@
 // The reader's window.
 #include "shell/ui/UFarmaquiMenu.h"
+#include "shell/ui/application.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Revista Eletrônica"));
+    farq::ui::Application app(argc, argv);
+    farq::ui::Application::setApplicationName(QStringLiteral("Revista Eletrônica"));
     farq::EditionDatabase::prepareClientEnvironment();
 
     TFFarmaquiMenu window;

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cmath>
-#include <exception>
 #include <vector>
 
 namespace farq::price {
@@ -346,8 +345,8 @@ const QString kOncologicalProductsQuery = QStringLiteral(
 
 OncologyContext OncologyContext::load(EditionDatabase& db, const QString& stateCode)
 {
-    // Any failure (an edition without ICMS_ONCOLOGICO, or without the
-    // ONCOLOGICO column) leaves the override inactive, silently.
+    // Any database failure (an edition without ICMS_ONCOLOGICO, or without
+    // the ONCOLOGICO column) leaves the override inactive, silently.
     OncologyContext ctx;
     try {
         const DataSet state = db.query(oncologyStateQuery(stateCode));
@@ -359,7 +358,7 @@ OncologyContext OncologyContext::load(EditionDatabase& db, const QString& stateC
             codes.insert(withoutTrailingBlanks(r.text(QStringLiteral("FARMEDCODIGO"))));
         ctx.oncologicalProducts = std::move(codes);
         ctx.stateExempts = true;
-    } catch (const std::exception&) {
+    } catch (const DatabaseError&) {
         return OncologyContext{};
     }
     return ctx;

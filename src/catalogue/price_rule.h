@@ -100,7 +100,8 @@ struct PriceRequest {
 // CalculaPreco: one row, one state, one price type, one variant.
 // The row must carry the price columns of the variant's table (FARPRECOS, or
 // FARPRECOSSUBSTANCIAS for MedicinesBySubstance); a null price reads as 0.
-// Never touches the database and never reports an error.
+// Never touches the database. A price column that a step reads and the row
+// lacks (an edition without it) throws NoSuchColumn naming the column.
 PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRequest& request, Variant variant,
                          const OncologyContext& oncology = {});
 

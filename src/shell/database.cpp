@@ -9,7 +9,9 @@
 
 #include <firebird/Interface.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 using namespace Firebird;
 
@@ -29,22 +31,113 @@ QString statusText(const IStatus* st)
     return fromCp1252(buf, static_cast<qsizetype>(std::strlen(buf))).trimmed();
 }
 
-// A status wrapper that throws FbException on error and frees itself.
+// A status that throws FbException on error and frees itself.
 struct Status {
     Status() : w(master()->getStatus()) {}
     ~Status() { w.dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
     ThrowStatusWrapper w;
     ThrowStatusWrapper* operator&() { return &w; }
 };
 
-[[noreturn]] void rethrow(const FbException& e) { throw DatabaseError(statusText(e.getStatus())); }
+// A status for ending objects on the way out: errors are looked at, never
+// thrown.
+struct QuietStatus {
+    QuietStatus() : raw(master()->getStatus()), w(raw) {}
+    ~QuietStatus() { raw->dispose(); }
+    QuietStatus(const QuietStatus&) = delete;
+    QuietStatus& operator=(const QuietStatus&) = delete;
+    bool failed() const { return (w.getState() & IStatus::STATE_ERRORS) != 0; }
+    IStatus* raw;
+    CheckStatusWrapper w;
+};
+
+// How an object that is still open is ended when its owner goes without
+// ending it (after an error, or a transaction nobody committed): the
+// object's own ending call, which frees the interface when it succeeds, and
+// a plain release of the reference when even that fails.
+template <class T, class End>
+void endOrRelease(T* p, End end) noexcept
+{
+    QuietStatus st;
+    end(p, &st.w);
+    if (st.failed())
+        p->release();
+}
+void endQuietly(IResultSet* p) noexcept { endOrRelease(p, [](IResultSet* r, CheckStatusWrapper* s) { r->close(s); }); }
+void endQuietly(IStatement* p) noexcept { endOrRelease(p, [](IStatement* x, CheckStatusWrapper* s) { x->free(s); }); }
+void endQuietly(IBlob* p) noexcept { endOrRelease(p, [](IBlob* b, CheckStatusWrapper* s) { b->cancel(s); }); }
+void endQuietly(ITransaction* p) noexcept
+{
+    endOrRelease(p, [](ITransaction* t, CheckStatusWrapper* s) { t->rollback(s); });
+}
+void endQuietly(IAttachment* p) noexcept
+{
+    endOrRelease(p, [](IAttachment* a, CheckStatusWrapper* s) { a->detach(s); });
+}
+void endQuietly(IXpbBuilder* p) noexcept { p->dispose(); }
+void endQuietly(IMessageMetadata* p) noexcept { p->release(); }
+void endQuietly(IProvider* p) noexcept { p->release(); }
+
+// Owns one Firebird interface and ends it, the quiet way above, when it goes
+// unless an ending call of the normal path (commit, close, free, detach)
+// succeeded first. No other code releases a Firebird interface.
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(T* p) noexcept : p_(p) {}
+    ~Handle() { reset(); }
+    Handle(Handle&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    Handle& operator=(Handle&& o) noexcept
+    {
+        if (this != &o)
+            reset(std::exchange(o.p_, nullptr));
+        return *this;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    T* get() const noexcept { return p_; }
+    T* operator->() const noexcept { return p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+
+    void reset(T* p = nullptr) noexcept
+    {
+        if (T* old = std::exchange(p_, p))
+            endQuietly(old);
+    }
+    // Runs an ending call that frees the interface when it succeeds; when it
+    // throws, the object is still owned here and ended quietly later.
+    template <class End>
+    void end(End&& call)
+    {
+        call(p_);
+        p_ = nullptr;
+    }
+
+private:
+    T* p_ = nullptr;
+};
+
+// Runs engine calls, turning the engine's failures into ours.
+template <class F>
+decltype(auto) engine(F&& f)
+{
+    try {
+        return f();
+    } catch (const FbException& e) {
+        throw DatabaseError(statusText(e.getStatus()));
+    }
+}
 
 QByteArray encodePath(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)); }
 
 std::vector<unsigned char> buildDpb(const ConnectionSettings& s, bool forCreate)
 {
     Status st;
-    IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    Handle<IXpbBuilder> dpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(&st, isc_dpb_user_name, s.user.toLatin1().constData());
     dpb->insertString(&st, isc_dpb_password, s.password.toLatin1().constData());
     if (!forCreate && !s.role.isEmpty())
@@ -55,37 +148,31 @@ std::vector<unsigned char> buildDpb(const ConnectionSettings& s, bool forCreate)
         dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, s.dialect);
     }
     const unsigned char* b = dpb->getBuffer(&st);
-    std::vector<unsigned char> out(b, b + dpb->getBufferLength(&st));
-    dpb->dispose();
-    return out;
+    return std::vector<unsigned char>(b, b + dpb->getBufferLength(&st));
 }
 
-std::vector<unsigned char> readCommittedWaitTpb()
-{
-    Status st;
-    IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    tpb->insertTag(&st, isc_tpb_write);
-    tpb->insertTag(&st, isc_tpb_read_committed);
-    tpb->insertTag(&st, isc_tpb_rec_version);
-    tpb->insertTag(&st, isc_tpb_wait);
-    const unsigned char* b = tpb->getBuffer(&st);
-    std::vector<unsigned char> out(b, b + tpb->getBufferLength(&st));
-    tpb->dispose();
-    return out;
-}
+// Read committed with record versions, waiting on locks; read-only or
+// read-write.
+const unsigned char kReadOnlyTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                      isc_tpb_wait};
+const unsigned char kReadWriteTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                       isc_tpb_wait};
 
-// Ends a transaction that was not committed (after an error).
-void rollbackQuietly(ITransaction*& tra)
+QString readBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD* id)
 {
-    if (!tra)
-        return;
-    IStatus* st = master()->getStatus();
-    CheckStatusWrapper w(st);
-    tra->rollback(&w);
-    if (w.getState() & IStatus::STATE_ERRORS)
-        tra->release();
-    st->dispose();
-    tra = nullptr;
+    Handle<IBlob> blob(att->openBlob(st, tra, id, 0, nullptr));
+    QByteArray bytes;
+    char chunk[16384];
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(st, sizeof chunk, chunk, &got);
+        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+            bytes.append(chunk, got);
+        else
+            break;
+    }
+    blob.end([&](IBlob* b) { b->close(st); });
+    return fromCp1252(bytes);
 }
 
 struct Column {
@@ -113,23 +200,6 @@ double scaled(std::int64_t v, int scale)
     for (int i = 0; i < -scale; ++i)
         d /= 10.0;
     return d;
-}
-
-QString readBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD* id)
-{
-    IBlob* blob = att->openBlob(st, tra, id, 0, nullptr);
-    QByteArray bytes;
-    char chunk[16384];
-    for (;;) {
-        unsigned got = 0;
-        const int rc = blob->getSegment(st, sizeof chunk, chunk, &got);
-        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
-            bytes.append(chunk, got);
-        else
-            break;
-    }
-    blob->close(st);
-    return fromCp1252(bytes);
 }
 
 Value decodeValue(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const Column& c,
@@ -263,36 +333,208 @@ void encodeValue(const Column& c, const Value& v, unsigned char* buf)
     }
 }
 
+// A prepared statement with the layout of one of its messages (the output
+// rows of a query, the parameters of a bulk statement).
+struct Prepared {
+    Handle<IStatement> stmt;
+    Handle<IMessageMetadata> meta;
+    std::vector<Column> cols;
+    QStringList names; // output column names
+    std::vector<unsigned char> buf;
+};
+
+enum class Message { Output, Input };
+
+Prepared prepare(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const QString& sql, Message which)
+{
+    const QByteArray text = toCp1252(sql);
+    Prepared p;
+    p.stmt = Handle<IStatement>(att->prepare(st, tra, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
+    p.meta = Handle<IMessageMetadata>(which == Message::Output ? p.stmt->getOutputMetadata(st)
+                                                               : p.stmt->getInputMetadata(st));
+    p.cols = describe(st, p.meta.get());
+    if (which == Message::Output)
+        for (unsigned i = 0; i < p.cols.size(); ++i)
+            p.names << fromCp1252(QByteArray(p.meta->getAlias(st, i)));
+    p.buf.assign(p.meta->getMessageLength(st), 0);
+    return p;
+}
+
+std::vector<Value> decodeRow(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const Prepared& p)
+{
+    std::vector<Value> row;
+    row.reserve(p.cols.size());
+    for (const Column& c : p.cols)
+        row.push_back(decodeValue(st, att, tra, c, p.buf.data()));
+    return row;
+}
+
+const QString kNotConnected = QStringLiteral("Banco de dados não conectado");
+const QString kTransactionEnded = QStringLiteral("A transação já foi encerrada");
+const QString kCursorCutOff =
+    QStringLiteral("A leitura foi interrompida: a transação terminou antes da última linha");
+
 } // namespace
 
+// The attachment and the transactions open on it, which a disconnect ends.
 struct EditionDatabase::Impl {
-    IAttachment* att = nullptr;
+    Handle<IAttachment> att;
     QString path;
     std::function<void(EditionDatabase::Sent, const QString&)> observer;
+    std::vector<Transaction::State*> live;
 
-    ITransaction* begin(ThrowStatusWrapper* st)
-    {
-        static const std::vector<unsigned char> tpb = readCommittedWaitTpb();
-        return att->startTransaction(st, static_cast<unsigned>(tpb.size()), tpb.data());
-    }
     void requireConnection() const
     {
         if (!att)
-            throw DatabaseError(QStringLiteral("Banco de dados não conectado"));
+            throw DatabaseError(kNotConnected);
     }
     void notify(EditionDatabase::Sent kind, const QString& sql) const
     {
         if (observer)
             observer(kind, sql);
     }
+    void endTransactions() noexcept;
 };
 
+// One Firebird transaction, shared by the Transaction object that began it
+// and the cursors opened in it.
+struct EditionDatabase::Transaction::State {
+    State(EditionDatabase::Impl& connection, Kind kind)
+    {
+        connection.requireConnection();
+        const bool ro = kind == Kind::ReadOnly;
+        Status st;
+        tra = Handle<ITransaction>(connection.att->startTransaction(
+            &st, ro ? sizeof kReadOnlyTpb : sizeof kReadWriteTpb, ro ? kReadOnlyTpb : kReadWriteTpb));
+        conn = &connection;
+        conn->live.push_back(this);
+    }
+    ~State() { abandon(); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    bool active() const { return bool(tra); }
+    IAttachment* attachment() const { return conn->att.get(); }
+    void require() const
+    {
+        if (!active())
+            throw DatabaseError(kTransactionEnded);
+    }
+
+    // The cursors still reading stop first: their result sets and statements
+    // belong to the transaction.
+    void closeCursors() noexcept;
+    void ended() noexcept
+    {
+        if (conn)
+            std::erase(conn->live, this);
+        conn = nullptr;
+    }
+    void commit()
+    {
+        closeCursors();
+        Status st;
+        tra.end([&](ITransaction* t) { t->commit(&st); });
+        ended();
+    }
+    void rollback()
+    {
+        closeCursors();
+        Status st;
+        tra.end([&](ITransaction* t) { t->rollback(&st); });
+        ended();
+    }
+    // Rolled back without a word (an error on the way, nobody committed, or
+    // the connection goes).
+    void abandon() noexcept
+    {
+        closeCursors();
+        tra.reset();
+        ended();
+    }
+
+    EditionDatabase::Impl* conn = nullptr; // while active
+    Handle<ITransaction> tra;
+    std::vector<Cursor::Impl*> cursors;    // opened and not read to the end
+};
+
+void EditionDatabase::Impl::endTransactions() noexcept
+{
+    while (!live.empty())
+        live.back()->abandon();
+}
+
+struct EditionDatabase::Cursor::Impl {
+    explicit Impl(std::shared_ptr<Transaction::State> t) : tx(std::move(t)) {}
+    ~Impl() { std::erase(tx->cursors, this); }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Its transaction ends before the last row.
+    void cut() noexcept
+    {
+        rs.reset();
+        q.stmt.reset();
+        cutOff = true;
+    }
+
+    std::shared_ptr<Transaction::State> tx; // first: it goes last
+    Prepared q;
+    Handle<IResultSet> rs;
+    bool cutOff = false;
+};
+
+void EditionDatabase::Transaction::State::closeCursors() noexcept
+{
+    for (Cursor::Impl* c : std::exchange(cursors, {}))
+        c->cut();
+}
+
+namespace {
+
+using TxState = EditionDatabase::Transaction::State;
+
+DataSet readAll(TxState& tx, const QString& sql)
+{
+    Status st;
+    Prepared p = prepare(&st, tx.attachment(), tx.tra.get(), sql, Message::Output);
+    DataSet ds(p.names);
+    if (p.cols.empty()) {
+        p.stmt->execute(&st, tx.tra.get(), nullptr, nullptr, nullptr, nullptr);
+    } else {
+        Handle<IResultSet> rs(p.stmt->openCursor(&st, tx.tra.get(), nullptr, nullptr, p.meta.get(), 0));
+        while (rs->fetchNext(&st, p.buf.data()) == IStatus::RESULT_OK)
+            ds.appendRow(decodeRow(&st, tx.attachment(), tx.tra.get(), p));
+        rs.end([&](IResultSet* r) { r->close(&st); });
+    }
+    p.stmt.end([&](IStatement* s) { s->free(&st); });
+    return ds;
+}
+
+std::unique_ptr<EditionDatabase::Cursor> openIn(const std::shared_ptr<TxState>& tx, const QString& sql)
+{
+    auto c = std::make_unique<EditionDatabase::Cursor::Impl>(tx);
+    Status st;
+    c->q = prepare(&st, tx->attachment(), tx->tra.get(), sql, Message::Output);
+    if (!c->q.cols.empty())
+        c->rs = Handle<IResultSet>(c->q.stmt->openCursor(&st, tx->tra.get(), nullptr, nullptr, c->q.meta.get(), 0));
+    tx->cursors.push_back(c.get());
+    return std::make_unique<EditionDatabase::Cursor>(std::move(c));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The connection
+
 EditionDatabase::EditionDatabase() : d(std::make_unique<Impl>()) {}
+
 EditionDatabase::~EditionDatabase()
 {
     try {
         disconnect();
-    } catch (...) {
+    } catch (const DatabaseError&) {
+        // The attachment is gone all the same.
     }
 }
 
@@ -337,36 +579,32 @@ void EditionDatabase::create(const QString& path) { open(settingsFor(path), true
 void EditionDatabase::open(const ConnectionSettings& s, bool create)
 {
     disconnect();
-    const std::vector<unsigned char> dpb = buildDpb(s, create);
-    const QByteArray file = encodePath(s.database);
-    Status st;
-    IProvider* prov = master()->getDispatcher();
-    try {
-        d->att = create ? prov->createDatabase(&st, file.constData(), static_cast<unsigned>(dpb.size()), dpb.data())
-                        : prov->attachDatabase(&st, file.constData(), static_cast<unsigned>(dpb.size()), dpb.data());
+    engine([&] {
+        const std::vector<unsigned char> dpb = buildDpb(s, create);
+        const QByteArray file = encodePath(s.database);
+        Status st;
+        Handle<IProvider> prov(master()->getDispatcher());
+        const auto size = static_cast<unsigned>(dpb.size());
+        d->att = Handle<IAttachment>(create ? prov->createDatabase(&st, file.constData(), size, dpb.data())
+                                            : prov->attachDatabase(&st, file.constData(), size, dpb.data()));
         d->path = s.database;
-    } catch (const FbException& e) {
-        prov->release();
-        rethrow(e);
-    }
-    prov->release();
+    });
 }
 
 void EditionDatabase::disconnect()
 {
     if (!d->att)
         return;
-    IStatus* raw = master()->getStatus();
-    CheckStatusWrapper w(raw);
-    d->att->detach(&w);
-    if (w.getState() & IStatus::STATE_ERRORS)
-        d->att->release();
-    raw->dispose();
-    d->att = nullptr;
+    d->endTransactions();
     d->path.clear();
+    Handle<IAttachment> att = std::move(d->att);
+    engine([&] {
+        Status st;
+        att.end([&](IAttachment* a) { a->detach(&st); });
+    });
 }
 
-bool EditionDatabase::isConnected() const { return d->att != nullptr; }
+bool EditionDatabase::isConnected() const { return bool(d->att); }
 const QString& EditionDatabase::path() const { return d->path; }
 
 void EditionDatabase::setStatementObserver(std::function<void(Sent, const QString&)> observer)
@@ -376,245 +614,176 @@ void EditionDatabase::setStatementObserver(std::function<void(Sent, const QStrin
 
 DataSet EditionDatabase::query(const QString& sql)
 {
-    d->requireConnection();
-    d->notify(Sent::Query, sql);
-    const QByteArray text = toCp1252(sql);
-    Status st;
-    ITransaction* tra = nullptr;
-    IStatement* stmt = nullptr;
-    IMessageMetadata* meta = nullptr;
-    IResultSet* rs = nullptr;
-    try {
-        tra = d->begin(&st);
-        stmt = d->att->prepare(&st, tra, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-        meta = stmt->getOutputMetadata(&st);
-        const std::vector<Column> cols = describe(&st, meta);
-        QStringList names;
-        for (unsigned i = 0; i < cols.size(); ++i)
-            names << fromCp1252(QByteArray(meta->getAlias(&st, i)));
-        DataSet ds(names);
-        if (cols.empty()) {
-            stmt->execute(&st, tra, nullptr, nullptr, nullptr, nullptr);
-        } else {
-            std::vector<unsigned char> buf(meta->getMessageLength(&st));
-            rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
-            while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
-                std::vector<Value> row;
-                row.reserve(cols.size());
-                for (const Column& c : cols)
-                    row.push_back(decodeValue(&st, d->att, tra, c, buf.data()));
-                ds.appendRow(std::move(row));
-            }
-            rs->close(&st);
-            rs = nullptr;
-        }
-        meta->release();
-        meta = nullptr;
-        stmt->free(&st);
-        stmt = nullptr;
-        tra->commit(&st);
-        tra = nullptr;
-        return ds;
-    } catch (const FbException& e) {
-        const QString msg = statusText(e.getStatus());
-        if (rs)
-            rs->release();
-        if (meta)
-            meta->release();
-        if (stmt)
-            stmt->release();
-        rollbackQuietly(tra);
-        throw DatabaseError(msg);
-    } catch (...) {
-        if (rs)
-            rs->release();
-        if (meta)
-            meta->release();
-        if (stmt)
-            stmt->release();
-        rollbackQuietly(tra);
-        throw;
-    }
+    Transaction tx(*this, Transaction::Kind::ReadOnly);
+    DataSet ds = tx.query(sql);
+    tx.commit();
+    return ds;
 }
 
 void EditionDatabase::execute(const QString& sql)
 {
-    d->requireConnection();
-    d->notify(Sent::Statement, sql);
-    const QByteArray text = toCp1252(sql);
-    Status st;
-    ITransaction* tra = nullptr;
-    try {
-        tra = d->begin(&st);
-        d->att->execute(&st, tra, 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
-        tra->commit(&st);
-        tra = nullptr;
-    } catch (const FbException& e) {
-        const QString msg = statusText(e.getStatus());
-        rollbackQuietly(tra);
-        throw DatabaseError(msg);
-    }
-}
-
-struct EditionDatabase::Bulk::Impl {
-    ITransaction* tra = nullptr;
-    IStatement* stmt = nullptr;
-    IMessageMetadata* meta = nullptr;
-    std::vector<Column> cols;
-    std::vector<unsigned char> buf;
-};
-
-EditionDatabase::Bulk::Bulk(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
-
-EditionDatabase::Bulk::~Bulk()
-{
-    if (d->meta)
-        d->meta->release();
-    if (d->stmt)
-        d->stmt->release();
-    rollbackQuietly(d->tra);
-}
-
-void EditionDatabase::Bulk::run(const std::vector<Value>& params)
-{
-    if (params.size() != d->cols.size())
-        throw DatabaseError(QStringLiteral("Número de parâmetros incorreto"));
-    for (std::size_t i = 0; i < params.size(); ++i)
-        encodeValue(d->cols[i], params[i], d->buf.data());
-    Status st;
-    try {
-        d->stmt->execute(&st, d->tra, d->meta, d->buf.data(), nullptr, nullptr);
-    } catch (const FbException& e) {
-        rethrow(e);
-    }
-}
-
-void EditionDatabase::Bulk::commit()
-{
-    Status st;
-    try {
-        if (d->meta) {
-            d->meta->release();
-            d->meta = nullptr;
-        }
-        if (d->stmt) {
-            d->stmt->free(&st);
-            d->stmt = nullptr;
-        }
-        if (d->tra) {
-            d->tra->commit(&st);
-            d->tra = nullptr;
-        }
-    } catch (const FbException& e) {
-        rethrow(e);
-    }
-}
-
-std::unique_ptr<EditionDatabase::Bulk> EditionDatabase::prepareBulk(const QString& sql)
-{
-    d->requireConnection();
-    auto impl = std::make_unique<Bulk::Impl>();
-    const QByteArray text = toCp1252(sql);
-    Status st;
-    try {
-        impl->tra = d->begin(&st);
-        impl->stmt = d->att->prepare(&st, impl->tra, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-        impl->meta = impl->stmt->getInputMetadata(&st);
-        impl->cols = describe(&st, impl->meta);
-        impl->buf.assign(impl->meta->getMessageLength(&st), 0);
-    } catch (const FbException& e) {
-        const QString msg = statusText(e.getStatus());
-        Bulk cleanup(std::move(impl));
-        throw DatabaseError(msg);
-    }
-    return std::unique_ptr<Bulk>(new Bulk(std::move(impl)));
-}
-
-struct EditionDatabase::Cursor::Impl {
-    IAttachment* att = nullptr;
-    ITransaction* tra = nullptr;
-    IStatement* stmt = nullptr;
-    IMessageMetadata* meta = nullptr;
-    IResultSet* rs = nullptr;
-    std::vector<Column> cols;
-    std::vector<unsigned char> buf;
-    QStringList names;
-
-    void release()
-    {
-        if (rs) {
-            rs->release();
-            rs = nullptr;
-        }
-        if (meta) {
-            meta->release();
-            meta = nullptr;
-        }
-        if (stmt) {
-            stmt->release();
-            stmt = nullptr;
-        }
-        rollbackQuietly(tra);
-    }
-};
-
-EditionDatabase::Cursor::Cursor(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
-
-EditionDatabase::Cursor::~Cursor() { d->release(); }
-
-const QStringList& EditionDatabase::Cursor::columns() const { return d->names; }
-
-bool EditionDatabase::Cursor::fetch(DataSet& batch, std::size_t maxRows)
-{
-    batch = DataSet(d->names);
-    if (!d->rs)
-        return false;
-    Status st;
-    try {
-        while (batch.size() < maxRows) {
-            if (d->rs->fetchNext(&st, d->buf.data()) != IStatus::RESULT_OK) {
-                d->rs->close(&st);
-                d->rs = nullptr;
-                break;
-            }
-            std::vector<Value> row;
-            row.reserve(d->cols.size());
-            for (const Column& c : d->cols)
-                row.push_back(decodeValue(&st, d->att, d->tra, c, d->buf.data()));
-            batch.appendRow(std::move(row));
-        }
-    } catch (const FbException& e) {
-        const QString msg = statusText(e.getStatus());
-        d->release();
-        throw DatabaseError(msg);
-    }
-    return !batch.empty();
+    Transaction tx(*this, Transaction::Kind::ReadWrite);
+    tx.execute(sql);
+    tx.commit();
 }
 
 std::unique_ptr<EditionDatabase::Cursor> EditionDatabase::openCursor(const QString& sql)
 {
     d->requireConnection();
     d->notify(Sent::Query, sql);
-    const QByteArray text = toCp1252(sql);
-    auto impl = std::make_unique<Cursor::Impl>();
-    impl->att = d->att;
-    Status st;
-    try {
-        impl->tra = d->begin(&st);
-        impl->stmt = d->att->prepare(&st, impl->tra, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-        impl->meta = impl->stmt->getOutputMetadata(&st);
-        impl->cols = describe(&st, impl->meta);
-        for (unsigned i = 0; i < impl->cols.size(); ++i)
-            impl->names << fromCp1252(QByteArray(impl->meta->getAlias(&st, i)));
-        impl->buf.assign(impl->meta->getMessageLength(&st), 0);
-        if (!impl->cols.empty())
-            impl->rs = impl->stmt->openCursor(&st, impl->tra, nullptr, nullptr, impl->meta, 0);
-    } catch (const FbException& e) {
-        const QString msg = statusText(e.getStatus());
-        impl->release();
-        throw DatabaseError(msg);
+    return engine([&] { return openIn(std::make_shared<TxState>(*d, Transaction::Kind::ReadOnly), sql); });
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+EditionDatabase::Transaction::Transaction(EditionDatabase& db, Kind kind) : kind_(kind)
+{
+    engine([&] { d = std::make_shared<State>(*db.d, kind); });
+}
+
+EditionDatabase::Transaction::~Transaction()
+{
+    if (d)
+        d->abandon();
+}
+
+EditionDatabase::Transaction::Transaction(Transaction&& o) noexcept : kind_(o.kind_), d(std::move(o.d)) {}
+
+EditionDatabase::Transaction& EditionDatabase::Transaction::operator=(Transaction&& o) noexcept
+{
+    if (this != &o) {
+        if (d)
+            d->abandon();
+        kind_ = o.kind_;
+        d = std::move(o.d);
     }
-    return std::unique_ptr<Cursor>(new Cursor(std::move(impl)));
+    return *this;
+}
+
+bool EditionDatabase::Transaction::isActive() const { return d && d->active(); }
+
+DataSet EditionDatabase::Transaction::query(const QString& sql)
+{
+    if (!isActive())
+        throw DatabaseError(kTransactionEnded);
+    d->conn->notify(Sent::Query, sql);
+    return engine([&] { return readAll(*d, sql); });
+}
+
+void EditionDatabase::Transaction::execute(const QString& sql)
+{
+    if (!isActive())
+        throw DatabaseError(kTransactionEnded);
+    d->conn->notify(Sent::Statement, sql);
+    const QByteArray text = toCp1252(sql);
+    engine([&] {
+        Status st;
+        d->attachment()->execute(&st, d->tra.get(), 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+std::unique_ptr<EditionDatabase::Cursor> EditionDatabase::Transaction::openCursor(const QString& sql)
+{
+    if (!isActive())
+        throw DatabaseError(kTransactionEnded);
+    d->conn->notify(Sent::Query, sql);
+    return engine([&] { return openIn(d, sql); });
+}
+
+void EditionDatabase::Transaction::commit()
+{
+    if (!isActive())
+        throw DatabaseError(kTransactionEnded);
+    engine([&] { d->commit(); });
+}
+
+void EditionDatabase::Transaction::rollback()
+{
+    if (isActive())
+        engine([&] { d->rollback(); });
+}
+
+// ---------------------------------------------------------------------------
+// Cursors
+
+EditionDatabase::Cursor::Cursor(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+EditionDatabase::Cursor::~Cursor() = default;
+
+const QStringList& EditionDatabase::Cursor::columns() const { return d->q.names; }
+
+bool EditionDatabase::Cursor::fetch(DataSet& batch, std::size_t maxRows)
+{
+    batch = DataSet(d->q.names);
+    if (d->cutOff)
+        throw DatabaseError(kCursorCutOff);
+    if (!d->rs)
+        return false;
+    engine([&] {
+        Status st;
+        while (batch.size() < maxRows) {
+            if (d->rs->fetchNext(&st, d->q.buf.data()) != IStatus::RESULT_OK) {
+                // Every row read: the statement goes now, the transaction
+                // (its own, or the caller's) stays.
+                d->rs.end([&](IResultSet* r) { r->close(&st); });
+                d->q.stmt.end([&](IStatement* s) { s->free(&st); });
+                std::erase(d->tx->cursors, d.get());
+                break;
+            }
+            batch.appendRow(decodeRow(&st, d->tx->attachment(), d->tx->tra.get(), d->q));
+        }
+    });
+    return !batch.empty();
+}
+
+// ---------------------------------------------------------------------------
+// Bulk writing
+
+struct EditionDatabase::Bulk::Impl {
+    std::shared_ptr<TxState> tx; // first: it goes last
+    Prepared q;
+};
+
+EditionDatabase::Bulk::Bulk(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+EditionDatabase::Bulk::~Bulk() = default;
+
+void EditionDatabase::Bulk::run(const std::vector<Value>& params)
+{
+    if (!d->tx->active())
+        throw DatabaseError(kTransactionEnded);
+    if (params.size() != d->q.cols.size())
+        throw DatabaseError(QStringLiteral("Número de parâmetros incorreto"));
+    for (std::size_t i = 0; i < params.size(); ++i)
+        encodeValue(d->q.cols[i], params[i], d->q.buf.data());
+    engine([&] {
+        Status st;
+        d->q.stmt->execute(&st, d->tx->tra.get(), d->q.meta.get(), d->q.buf.data(), nullptr, nullptr);
+    });
+}
+
+void EditionDatabase::Bulk::commit()
+{
+    d->tx->require();
+    engine([&] {
+        Status st;
+        d->q.meta.reset();
+        if (d->q.stmt)
+            d->q.stmt.end([&](IStatement* s) { s->free(&st); });
+        d->tx->commit();
+    });
+}
+
+std::unique_ptr<EditionDatabase::Bulk> EditionDatabase::prepareBulk(const QString& sql)
+{
+    return engine([&] {
+        auto impl = std::make_unique<Bulk::Impl>();
+        impl->tx = std::make_shared<TxState>(*d, Transaction::Kind::ReadWrite);
+        Status st;
+        impl->q = prepare(&st, impl->tx->attachment(), impl->tx->tra.get(), sql, Message::Input);
+        return std::make_unique<Bulk>(std::move(impl));
+    });
 }
 
 } // namespace farq

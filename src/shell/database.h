@@ -8,17 +8,9 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace farq {
-
-// A failure reported by the engine (or by this layer); message() carries the
-// engine's own text.
-class DatabaseError : public Error {
-public:
-    explicit DatabaseError(const QString& message) : Error(message) {}
-};
 
 struct ConnectionSettings {
     QString database;                 // path of the edition file
@@ -42,52 +34,114 @@ public:
     static ConnectionSettings settingsFor(const QString& path = QString());
 
     void connect(const QString& path = QString());
+    // Ends every transaction still open on the connection (rolled back; their
+    // cursors read no more) and detaches. Throws DatabaseError when the
+    // engine refuses to detach; the object is disconnected all the same.
     void disconnect();
     bool isConnected() const;
     const QString& path() const;
 
-    // Runs a query in its own read-committed transaction and returns every
-    // row. The column list is there even when no row is returned.
+    class Cursor;
+    class Transaction;
+
+    // Runs a query in its own read-only transaction and returns every row.
+    // The column list is there even when no row is returned.
     DataSet query(const QString& sql);
-    // Sends a statement without parameters or result rows; committed at once.
+    // Sends a statement without parameters or result rows in its own
+    // read-write transaction, committed at once.
     void execute(const QString& sql);
+    // Opens a query whose rows are read a batch at a time (the export of a
+    // whole edition), in its own read-only transaction that lasts as long as
+    // the cursor. Throws DatabaseError when it cannot be opened (a missing
+    // column among them).
+    std::unique_ptr<Cursor> openCursor(const QString& sql);
 
     // Rows of a query read a batch at a time, for results too large to hold
-    // in memory at once (the export of a whole edition). The cursor keeps its
-    // own read-committed transaction until it is destroyed.
+    // in memory at once.
     class Cursor {
     public:
         ~Cursor();
         const QStringList& columns() const;
         // Replaces the rows of `batch` with the next rows, at most maxRows;
-        // false (and an empty batch) once every row has been read.
+        // false (and an empty batch) once every row has been read. Throws
+        // DatabaseError when the rows cannot be read, among them when the
+        // cursor's transaction has ended before the last row.
         bool fetch(DataSet& batch, std::size_t maxRows);
-    private:
-        friend class EditionDatabase;
-        struct Impl;
+
+        struct Impl; // made by openCursor
         explicit Cursor(std::unique_ptr<Impl> impl);
+    private:
         std::unique_ptr<Impl> d;
     };
-    // Prepares and opens the query; throws DatabaseError when it cannot be
-    // opened (a missing column among them).
-    std::unique_ptr<Cursor> openCursor(const QString& sql);
 
-    // Every statement text sent, with whether it was a query (query()) or a
-    // directly executed statement (execute()), for those who need to know.
+    // One transaction of the connection, for work that must be seen whole or
+    // not at all, or reads that must see one state of the edition:
+    //
+    //     auto tx = db.begin(EditionDatabase::Transaction::Kind::ReadWrite);
+    //     tx.execute("UPDATE ...");
+    //     const DataSet rows = tx.query("select ...");
+    //     tx.commit();   // without it, everything is rolled back
+    //
+    // Read committed, record versions, waiting on locks. A read-only
+    // transaction refuses every write with a DatabaseError. The object ends
+    // the transaction when it goes: rolled back unless commit() succeeded.
+    // Cursors opened in it read until it ends. Every failure is a
+    // DatabaseError with the engine's message; after a failed statement the
+    // transaction is still open, and it is the caller's to commit what went
+    // before or to let it roll back.
+    class Transaction {
+    public:
+        enum class Kind { ReadOnly, ReadWrite };
+
+        Transaction(EditionDatabase& db, Kind kind);
+        ~Transaction();
+        Transaction(Transaction&&) noexcept;
+        Transaction& operator=(Transaction&&) noexcept;
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+        Kind kind() const { return kind_; }
+        // Started and neither committed nor rolled back (nor ended by a
+        // disconnect).
+        bool isActive() const;
+
+        // As EditionDatabase::query / execute / openCursor, inside this
+        // transaction.
+        DataSet query(const QString& sql);
+        void execute(const QString& sql);
+        std::unique_ptr<Cursor> openCursor(const QString& sql);
+
+        // Makes the work permanent. Throws DatabaseError when the engine
+        // refuses; the transaction is then still open (and rolled back when
+        // the object goes). Open cursors of the transaction are closed first.
+        void commit();
+        // Undoes the work now; nothing happens when it has already ended.
+        void rollback();
+
+        struct State;
+    private:
+        Kind kind_;
+        std::shared_ptr<State> d;
+    };
+    Transaction begin(Transaction::Kind kind) { return Transaction(*this, kind); }
+
+    // Every statement text sent, with whether it was a query (query(),
+    // openCursor()) or a directly executed statement (execute()), for those
+    // who need to know; transactions report theirs the same way.
     enum class Sent { Query, Statement };
     void setStatementObserver(std::function<void(Sent, const QString&)> observer);
 
-    // Bulk writing with a prepared statement inside one transaction, used by
-    // the edition generator.
+    // Bulk writing with a prepared statement inside one transaction of its
+    // own, used by the edition generator. Rolled back unless committed.
     class Bulk {
     public:
         ~Bulk();
         void run(const std::vector<Value>& params);
         void commit();
-    private:
-        friend class EditionDatabase;
-        struct Impl;
+
+        struct Impl; // made by prepareBulk
         explicit Bulk(std::unique_ptr<Impl> impl);
+    private:
         std::unique_ptr<Impl> d;
     };
     std::unique_ptr<Bulk> prepareBulk(const QString& sql);
@@ -101,11 +155,14 @@ public:
     // FIREBIRD is already set. Must run before the first connection.
     static void prepareClientEnvironment();
 
+    struct Impl; // the attachment and the transactions open on it
+
 private:
     void open(const ConnectionSettings& settings, bool create);
 
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+using Transaction = EditionDatabase::Transaction;
 
 } // namespace farq

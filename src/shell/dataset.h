@@ -1,12 +1,13 @@
 #pragma once
 // The rows of one query held in memory, with typed access by column name.
+#include "shell/errors.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <stdexcept>
 #include <variant>
 #include <vector>
 
@@ -97,10 +98,17 @@ private:
     std::vector<std::vector<Value>> rows_;
 };
 
-class NoSuchColumn : public std::runtime_error {
+// A row was asked for a column its query did not return: in practice a
+// column that this edition's table lacks. A database error, so that every
+// place that shows the engine's failures shows this one too.
+class NoSuchColumn : public DatabaseError {
 public:
-    explicit NoSuchColumn(const QString& name)
-        : std::runtime_error(("no column " + name).toStdString()) {}
+    explicit NoSuchColumn(const QString& column)
+        : DatabaseError(QStringLiteral("A coluna %1 não existe nesta edição").arg(column)), column_(column) {}
+    const QString& column() const { return column_; }
+
+private:
+    QString column_;
 };
 
 } // namespace farq

@@ -17,4 +17,11 @@ private:
     QString message_;
 };
 
+// A failure reported by the engine (or by the database layer); message()
+// carries the engine's own text.
+class DatabaseError : public Error {
+public:
+    explicit DatabaseError(const QString& message) : Error(message) {}
+};
+
 } // namespace farq

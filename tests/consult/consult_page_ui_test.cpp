@@ -12,6 +12,7 @@
 #include "print_helpers.h"
 #include "shell/edition.h"
 #include "shell/ui/UFarmaquiMenu.h"
+#include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"
 
@@ -196,13 +197,12 @@ TEST_F(ConsultWindow, DatabaseErrorIsShownWithTheEnginesMessageAndLeavesThePageE
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
     ASSERT_FALSE(form.editor()->toPlainText().isEmpty());
-    QStringList messages;
-    form.showMessage = [&](const QString& m) { messages << m; };
+    test::BoundaryMessages shown;
     // The price table is gone: the engine refuses the page's query.
     edition.db().execute(QStringLiteral("DROP TABLE FARPRECOS"));
-    form.execute();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.front().contains(QStringLiteral("FARPRECOS"))) << messages.front().toStdString();
+    QTest::mouseClick(button(&form, "SpeedButton6"), Qt::LeftButton); // "Executar"
+    ASSERT_EQ(shown.texts.size(), 1);
+    EXPECT_TRUE(shown.texts.front().contains(QStringLiteral("FARPRECOS"))) << shown.texts.front().toStdString();
     EXPECT_TRUE(form.editor()->toPlainText().isEmpty());
     EXPECT_TRUE(form.editor()->isHidden());
 }

@@ -2,6 +2,7 @@
 #include "maintenance/ui/UfrmParametros.h"
 #include "shell/ui/UFarmaquiMenu.h"
 #include "shell/ui/window_registry.h"
+#include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 
 #include <QAction>
@@ -251,12 +252,24 @@ TEST_F(MainWindowTest, DatabaseErrorWhileAWindowOpensIsShownNotFatal)
 {
     open();
     window->edition().db().execute(QStringLiteral("DROP TABLE FARESTADOS"));
-    messages.clear();
+    test::BoundaryMessages shown;
     window->runModal = [](QDialog*) {};
-    trigger("Paramtros1Click");
-    trigger("Medicamento1Click");
-    ASSERT_GE(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("FARESTADOS"))) << messages.first().toStdString();
+    for (const char* handler : {"Paramtros1Click", "Medicamento1Click"}) {
+        auto* a = window->findChild<QAction*>(QLatin1String(handler));
+        ASSERT_NE(a, nullptr) << handler;
+        // From the event loop, as a click on the menu runs it.
+        QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(shown.texts.size(), 2) << shown.texts.join(QLatin1Char('\n')).toStdString();
+    for (const QString& text : shown.texts)
+        EXPECT_TRUE(text.contains(QStringLiteral("FARESTADOS"))) << text.toStdString();
+    EXPECT_EQ(shown.titles, (QStringList{ui::kErrorTitle, ui::kErrorTitle}));
+    // No half-built tab, and the menu still answers.
+    EXPECT_EQ(tabCaptions(), QStringList{QStringLiteral("Principal")});
+    messages.clear();
+    trigger("RelatriodePreos3Click");
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST(MainWindowStart, EditionLockedByAnotherEngineGivesItsReason)

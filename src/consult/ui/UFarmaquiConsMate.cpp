@@ -58,15 +58,11 @@ TFFarConsMate::TFFarConsMate(ui::WindowContext& context, QWidget* parent)
 
 void TFFarConsMate::SpeedButton5Click()
 {
-    // The hierarchy describes the first price row of the last page written.
+    // The hierarchy describes the first price row of the last page written;
+    // a database failure reaches the application's error boundary.
     QStringList chain;
-    try {
-        if (lastWritten())
-            chain = consult::firstRowHierarchy(edition(), page(), *lastWritten());
-    } catch (const DatabaseError& e) {
-        showMessage(e.message());
-        return;
-    }
+    if (lastWritten())
+        chain = consult::firstRowHierarchy(edition(), page(), *lastWritten());
     if (chain.isEmpty()) {
         showMessage(consult::kNoHierarchyMessage);
         return;

@@ -352,12 +352,12 @@ void ConsultPage::writePage()
     const consult::PageRequest request = currentRequest();
     try {
         page = consult::runPage(context_.edition, page_, request);
-    } catch (const DatabaseError& e) {
-        // The engine's own message; the page stays hidden and empty.
+    } catch (const Error&) {
+        // The page stays hidden and empty; the application's error boundary
+        // shows the message.
         editor_->hide();
         editor_->clear();
-        showMessage(e.message());
-        return;
+        throw;
     }
     if (!page)
         return; // an empty search field: nothing changes
@@ -444,12 +444,7 @@ QToolButton* ConsultPage::addToolbarButton(const QString& objectName, const QStr
 
 void ConsultPage::printPage()
 {
-    try {
-        context_.edition.reloadParams(); // the title from the parameters row as it is now
-    } catch (const DatabaseError& e) {
-        showMessage(e.message());
-        return;
-    }
+    context_.edition.reloadParams(); // the title from the parameters row as it is now
     // The page travels to the print through the main window's Editor.
     QString text = editor_->toPlainText();
     if (context_.printEditor) {

@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <memory>
+
 TFFarmaquiMenu* FFarmaquiMenu = nullptr;
 
 namespace {
@@ -215,7 +217,7 @@ bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
     const QString file = path.isEmpty() ? farq::EditionDatabase::defaultEditionPath() : path;
     try {
         edition_.open(file);
-    } catch (const farq::DatabaseError& e) {
+    } catch (const farq::Error& e) {
         if (error)
             *error = QStringLiteral("Não foi possível abrir a edição \"%1\".\n\n%2").arg(QDir::toNativeSeparators(file),
                                                                                     e.message());
@@ -241,7 +243,7 @@ bool TFFarmaquiMenu::FormShow(QString* error)
         edition_.reloadParams();
         refreshTitle();
         edition_.upgrade();
-    } catch (const farq::DatabaseError& e) {
+    } catch (const farq::Error& e) {
         if (error)
             *error = QStringLiteral("Não foi possível atualizar a estrutura da edição \"%1\".\n\n%2")
                          .arg(QDir::toNativeSeparators(edition_.db().path()), e.message());
@@ -327,19 +329,16 @@ void TFFarmaquiMenu::notAvailable(const QString& caption)
     showMessage(caption, QStringLiteral("A função \"%1\" ainda não está disponível nesta versão.").arg(caption));
 }
 
-bool TFFarmaquiMenu::prepareExport(QChar kind)
+void TFFarmaquiMenu::prepareExport(QChar kind)
 {
-    try {
-        edition_.reloadParams();
-    } catch (const farq::DatabaseError& e) {
-        showMessage(QStringLiteral("Exportação"), e.message());
-        return false;
-    }
+    edition_.reloadParams();
     shared_.exportKind = kind;
     shared_.freeTradeZoneFlag = farq::price::isFreeTradeZone(edition_.params().state) ? QLatin1Char('Z') : QChar();
-    return true;
 }
 
+// A failure while a window opens (a database error among them) ends the
+// command and reaches the application's error boundary, which shows it; the
+// program goes on.
 void TFFarmaquiMenu::openModal(const QString& className, const QString& caption)
 {
     const farq::ui::WindowEntry* entry = farq::ui::findWindow(className);
@@ -347,7 +346,8 @@ void TFFarmaquiMenu::openModal(const QString& className, const QString& caption)
         notAvailable(caption);
         return;
     }
-    auto* form = qobject_cast<QDialog*>(farq::ui::createWindow(*entry, context_, this));
+    const std::unique_ptr<QWidget> made(farq::ui::createWindow(*entry, context_, this));
+    auto* form = qobject_cast<QDialog*>(made.get());
     if (!form)
         return;
     // The export of materials offers the hierarchy and not the EAN.
@@ -359,22 +359,9 @@ void TFFarmaquiMenu::openModal(const QString& className, const QString& caption)
         runModal(form);
     else
         form->exec();
-    delete form;
 }
 
 void TFFarmaquiMenu::run(const MenuItem& item)
-{
-    // A database error while a window opens is shown with the engine's
-    // message; the program goes on.
-    try {
-        runItem(item);
-    } catch (const farq::DatabaseError& e) {
-        showMessage(QStringLiteral("Revista Eletrônica"),
-                    QStringLiteral("Erro do banco de dados:\n\n%1").arg(e.message()));
-    }
-}
-
-void TFFarmaquiMenu::runItem(const MenuItem& item)
 {
     const QString menu = QString::fromUtf8(item.menu);
     const QString caption = QString::fromUtf8(item.caption);
@@ -409,8 +396,8 @@ void TFFarmaquiMenu::runItem(const MenuItem& item)
         openModal(form, caption);
         break;
     case Act::Export:
-        if (prepareExport(family))
-            openModal(form, caption);
+        prepareExport(family);
+        openModal(form, caption);
         break;
     case Act::Quit:
         close();

@@ -86,9 +86,8 @@ protected:
 private:
     void buildMenu();
     void run(const MenuItem& item);
-    void runItem(const MenuItem& item);
     void notAvailable(const QString& caption);
-    bool prepareExport(QChar kind);
+    void prepareExport(QChar kind);
     void openModal(const QString& className, const QString& caption);
 
     farq::Edition edition_;

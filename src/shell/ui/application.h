@@ -1,0 +1,33 @@
+#pragma once
+// The windows' one error boundary. A failure of ours (farq::Error) raised by
+// any event handler (a menu command, a button, a change of a list, a queued
+// call) ends that handler and is shown to the user in a message box; the
+// program goes on. Handlers keep only the clean-up that is theirs (a failed
+// page stays hidden and empty) and let the failure travel up to here.
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+
+namespace farq::ui {
+
+inline const QString kErrorTitle = QStringLiteral("Erro");
+
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows a failure that reached the boundary: the title (kErrorTitle) and
+    // the error's message. By default a message box over the active window;
+    // tests put a recorder in its place.
+    using ErrorHandler = std::function<void(const QString& title, const QString& text)>;
+    static ErrorHandler& errorHandler();
+
+    // What the boundary does with a failure caught elsewhere, for code that
+    // must catch it itself.
+    static void showError(const QString& text);
+};
+
+} // namespace farq::ui
