@@ -102,12 +102,13 @@ int main(int argc, char** argv)
     }
     if (mode == QLatin1String("contagem")) {
         // The gauge's total: the rows of the kind against the count through the joins.
-        for (const QString& sql : {exportCountQuery(request, {}), exportCountQuery(request, Selection{false, true, false})}) {
+        for (const QString& sql :
+             {exportCountQuery(request, {}), exportCountQuery(request, Selection{false, true, false})}) {
             QElapsedTimer t;
             t.start();
             const DataSet c = edition.db().query(sql);
-            out << "contagem " << (sql.contains(QStringLiteral("JOIN")) ? "pelas junções" : "das linhas do tipo") << ": "
-                << c.row(0).integer(c.columns().first()) << " em " << t.elapsed() << " ms\n";
+            out << "contagem " << (sql.contains(QStringLiteral("JOIN")) ? "pelas junções" : "das linhas do tipo")
+                << ": " << c.row(0).integer(c.columns().first()) << " em " << t.elapsed() << " ms\n";
         }
     }
     if (mode == QLatin1String("consulta")) {

@@ -81,8 +81,10 @@ void BM_OncologyTwoQueriesPerRow(benchmark::State& st)
         int found = 0;
         for (const Row row : b.rows) {
             b.db.query(oncologyStateQuery(b.state.estado));
-            found += b.db.query(count + sqlQuote(row.text(QStringLiteral("FARPREMEDIC")))).row(0).integer(
-                         QStringLiteral("ACHEI")) > 0;
+            found += b.db.query(count + sqlQuote(row.text(QStringLiteral("FARPREMEDIC"))))
+                         .row(0)
+                         .integer(QStringLiteral("ACHEI"))
+                     > 0;
         }
         benchmark::DoNotOptimize(found);
     }

@@ -17,7 +17,9 @@ PrintJob longJob(const char* form, int lines)
     job.editionNumber = 812;
     job.date = QDate(2026, 11, 1);
     for (int i = 0; i < lines; ++i)
-        job.lines << QStringLiteral("   Cápsula gelatinosa dura %1 mg, caixa com 30 unidades").arg(i).leftJustified(87, QLatin1Char('.'))
+        job.lines << QStringLiteral("   Cápsula gelatinosa dura %1 mg, caixa com 30 unidades")
+                             .arg(i)
+                             .leftJustified(87, QLatin1Char('.'))
                          + QStringLiteral("    1.234,56");
     return job;
 }

@@ -29,8 +29,7 @@ struct TableLayout {
 // Rate18, Rate17, Rate20 (also 19), Rate12, Rate0, Rate17_5, ZoneFree, Ex6
 const TableLayout kPrecos{
     "FARPRECOS",
-    {"FARPREALIQ1", "FARPREALIQ2", "FARPREALIQ3", "FARPPRE_DOZE", "FARPPRE_ZERO", "PMC17_5", "FARPREZF",
-     "FARPREEX6"},
+    {"FARPREALIQ1", "FARPREALIQ2", "FARPREALIQ3", "FARPPRE_DOZE", "FARPPRE_ZERO", "PMC17_5", "FARPREZF", "FARPREEX6"},
     {"FARPREALIQ4", "FARPREALIQ5", "FARPREALIQ6", "FARPPRE_DOZEFAB", "FARPPRE_ZEROFAB", "PFAB17_5", "FARPPRE_ZFFAB",
      "FARPREEX6"},
 };
@@ -56,11 +55,11 @@ enum class Runs { Priced, OnlyPmc, OnlyPfab, Always };
 struct Step {
     Test test;
     Slot slot;
-    double rate = 0.0;        // Rate
-    Cmp cmp = Cmp::Exact;     // Rate
+    double rate = 0.0;    // Rate
+    Cmp cmp = Cmp::Exact; // Rate
     ColumnOf column = ColumnOf::Asked;
     Runs runs = Runs::Priced;
-    bool anyCase = false;     // Generic: FARPREGENERICO compared without regard to case
+    bool anyCase = false; // Generic: FARPREGENERICO compared without regard to case
 };
 
 Step rate(double r, Cmp c, Slot s, ColumnOf col = ColumnOf::Asked, Runs runs = Runs::Priced)
@@ -75,7 +74,10 @@ Step generic(bool anyCase, Slot target, ColumnOf col = ColumnOf::Asked, Runs run
 {
     return Step{Test::Generic, target, 0.0, Cmp::Exact, col, runs, anyCase};
 }
-Step oncological() { return Step{Test::Oncological, Slot::Rate0, 0.0, Cmp::Exact, ColumnOf::Asked, Runs::Priced, false}; }
+Step oncological()
+{
+    return Step{Test::Oncological, Slot::Rate0, 0.0, Cmp::Exact, ColumnOf::Asked, Runs::Priced, false};
+}
 
 using Steps = std::vector<Step>;
 Steps operator+(Steps a, const Steps& b)
@@ -95,8 +97,8 @@ constexpr Cmp R = Cmp::Rounded;
 // 20 %, tested just before 20 in every variant.
 Steps exactRates(ColumnOf col = ColumnOf::Asked)
 {
-    return {rate(18, X, Slot::Rate18, col), rate(17, X, Slot::Rate17, col), rate(19, X, Slot::Rate20, col),
-            rate(20, X, Slot::Rate20, col), rate(12, X, Slot::Rate12, col), rate(0, X, Slot::Rate0, col),
+    return {rate(18, X, Slot::Rate18, col),    rate(17, X, Slot::Rate17, col), rate(19, X, Slot::Rate20, col),
+            rate(20, X, Slot::Rate20, col),    rate(12, X, Slot::Rate12, col), rate(0, X, Slot::Rate0, col),
             rate(17.5, X, Slot::Rate17_5, col)};
 }
 Steps roundedRates()
@@ -125,16 +127,16 @@ Steps reportPass()
 Steps reportFactoryPass()
 {
     const ColumnOf f = ColumnOf::Factory;
-    return {rate(18, X, Slot::Rate18, f), rate(17, X, Slot::Rate17, f),   rate(19, X, Slot::Rate20, f),
-            rate(20, X, Slot::Rate20, f), rate(12, X, Slot::Rate12, f),   rate(17.5, X, Slot::Rate17_5, f),
+    return {rate(18, X, Slot::Rate18, f), rate(17, X, Slot::Rate17, f), rate(19, X, Slot::Rate20, f),
+            rate(20, X, Slot::Rate20, f), rate(12, X, Slot::Rate12, f), rate(17.5, X, Slot::Rate17_5, f),
             rate(0, X, Slot::Rate0, f)};
 }
 
 // How the result is rounded to two decimals.
 enum class Rounding {
-    AsStored,      // the column's value as stored
-    TwoDecimals,   // every step's price
-    RoundedSteps,  // only the prices of the steps compared rounded
+    AsStored,     // the column's value as stored
+    TwoDecimals,  // every step's price
+    RoundedSteps, // only the prices of the steps compared rounded
 };
 
 constexpr QChar kAnyKind = QChar(u'*');
@@ -142,13 +144,13 @@ constexpr QChar kAnyKind = QChar(u'*');
 // One row per variant of the rule.
 struct Rule {
     Variant variant;
-    QChar kind;            // report / export kind; kAnyKind for the pages
+    QChar kind; // report / export kind; kAnyKind for the pages
     const TableLayout* table;
     StateKind state;
     OfferedTypes types;
     Steps steps;
     Rounding rounding;
-    bool zeroWhenEmpty;    // 0 instead of an empty price when no step applies
+    bool zeroWhenEmpty; // 0 instead of an empty price when no step applies
     FlagKeeping flag;
 };
 
@@ -176,8 +178,8 @@ const std::vector<Rule>& rules()
         {SolutionsByLaboratory, kAnyKind, &kPrecos, S::Chosen, T::FactoryOnly, roundedRates() + exact17_5(),
          Rounding::RoundedSteps, false, F::None},
         {MedicinesBySubstance, kAnyKind, &kPrecosSubstancias, S::Saved, T::PmcPfabOrNeither,
-         roundedRates() + Steps{generic(kExactS, Slot::Ex6, asked, Runs::Always),
-                                zoneFree(consumer, Runs::Always), oncological()},
+         roundedRates()
+             + Steps{generic(kExactS, Slot::Ex6, asked, Runs::Always), zoneFree(consumer, Runs::Always), oncological()},
          Rounding::AsStored, true, F::ClearedEveryRow},
         {MaterialHierarchy, kAnyKind, &kPrecos, S::Chosen, T::FactoryOnly, roundedRates(), Rounding::AsStored, false,
          F::None},
@@ -194,8 +196,8 @@ const std::vector<Rule>& rules()
          roundedRates() + exact17_5() + Steps{generic(kExactS, Slot::Rate12, factory), zoneFree(consumer)},
          Rounding::AsStored, true, F::None},
         {Export, QChar(u'S'), &kPrecos, S::Saved, T::FactoryOnly,
-         roundedRates() + exact17_5() + Steps{generic(kExactS, Slot::Ex6), zoneFree(consumer)}, Rounding::AsStored, true,
-         F::None},
+         roundedRates() + exact17_5() + Steps{generic(kExactS, Slot::Ex6), zoneFree(consumer)}, Rounding::AsStored,
+         true, F::None},
     };
     return kRules;
 }
@@ -255,10 +257,7 @@ const char* columnOf(const TableLayout& table, Slot slot, ColumnOf col, PriceTyp
     return (factory ? table.pfab : table.pmc)[int(slot)];
 }
 
-bool rateMatches(double a, const Step& s)
-{
-    return s.cmp == Cmp::Exact ? a == s.rate : roundRate(a) == s.rate;
-}
+bool rateMatches(double a, const Step& s) { return s.cmp == Cmp::Exact ? a == s.rate : roundRate(a) == s.rate; }
 
 double roundTwo(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -379,8 +378,8 @@ PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRe
     PriceResult result;
     auto take = [&](const Step& s, const char* column) {
         double v = priceOf(row, column);
-        if (rule.rounding == Rounding::TwoDecimals ||
-            (rule.rounding == Rounding::RoundedSteps && s.test == Test::Rate && s.cmp == Cmp::Rounded))
+        if (rule.rounding == Rounding::TwoDecimals
+            || (rule.rounding == Rounding::RoundedSteps && s.test == Test::Rate && s.cmp == Cmp::Rounded))
             v = roundTwo(v);
         result.price = v;
         result.column = QString::fromLatin1(column);

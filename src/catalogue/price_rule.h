@@ -23,11 +23,11 @@ enum class PriceType { None, PMC, PFAB };
 
 // A row of FARESTADOS.
 struct StateRecord {
-    QString estado;             // trimmed state code
+    QString estado; // trimmed state code
     QString descricao;
     double aliquota = 0.0;
     double aliquotaGenerico = 0.0;
-    QString icmsOncologico;     // "S" when the state exempts oncological medicines
+    QString icmsOncologico; // "S" when the state exempts oncological medicines
 };
 // Reads ESTADO, DESCRICAO, ALIQUOTA, ALIQUOTAGENERICO and ICMS_ONCOLOGICO of a
 // FARESTADOS row (or of a parameters row joined with its state). Missing or
@@ -36,7 +36,7 @@ struct StateRecord {
 StateRecord stateFromRow(const Row& row);
 
 enum class Variant {
-    MedicinesByProduct,   // the full form
+    MedicinesByProduct, // the full form
     MedicinesByLaboratory,
     MaterialsByLaboratory,
     MaterialsByProduct,
@@ -44,8 +44,8 @@ enum class Variant {
     SolutionsByLaboratory,
     MedicinesBySubstance, // rows of FARPRECOSSUBSTANCIAS
     MaterialHierarchy,
-    PriceReport,          // by PriceRequest::reportKind
-    Export,               // by PriceRequest::exportKind
+    PriceReport, // by PriceRequest::reportKind
+    Export,      // by PriceRequest::exportKind
 };
 
 // Which state record a variant is computed against.
@@ -93,8 +93,8 @@ struct PriceResult {
 
 struct PriceRequest {
     PriceType type = PriceType::PMC;
-    QChar reportKind = QLatin1Char('M');   // price report: the report kind M, I or S
-    QChar exportKind = QLatin1Char('M');   // export: the export kind M, I or S
+    QChar reportKind = QLatin1Char('M'); // price report: the report kind M, I or S
+    QChar exportKind = QLatin1Char('M'); // export: the export kind M, I or S
 };
 
 // CalculaPreco: one row, one state, one price type, one variant.

@@ -80,8 +80,7 @@ QStringList createStatements(Layout layout)
         const QString p = QLatin1String(prefix);
         out << QStringLiteral("CREATE TABLE %1 (%2CLAB CHAR(3), %2LABO CHAR(40), %2CMED CHAR(5), %2MEDI CHAR(40), "
                               "%2CAPR CHAR(4), %2EAN CHAR(13), %2TISS CHAR(10), TUSS CHAR(50))")
-                   .arg(p == QLatin1String("FARANTE") ? QStringLiteral("FAREXCLUIDOS") : QStringLiteral("FARNOVOS"),
-                        p);
+                   .arg(p == QLatin1String("FARANTE") ? QStringLiteral("FAREXCLUIDOS") : QStringLiteral("FARNOVOS"), p);
     }
     out << QStringLiteral("CREATE INDEX IX_FARPRECOS_MEDIC ON FARPRECOS (FARPREMEDIC)");
     out << QStringLiteral("CREATE INDEX IX_FARPRECOS_ORDEM ON FARPRECOS (NOVA_ORDEM)");
@@ -92,13 +91,13 @@ QStringList createStatements(Layout layout)
 
 QStringList tableNames()
 {
-    return {QStringLiteral("FARPARAMETROS"),         QStringLiteral("FARESTADOS"),
-            QStringLiteral("FARLABORATORIOS"),       QStringLiteral("FARMEDICAMENTOS"),
-            QStringLiteral("FARAPRESENTACOES"),      QStringLiteral("FARPRECOS"),
-            QStringLiteral("FARSUBSTANCIAS"),        QStringLiteral("FARMEDICAMENTOSUBSTANCIAS"),
-            QStringLiteral("FARPRECOSSUBSTANCIAS"),  QStringLiteral("FARLABORATORIOSUBSTANCIAS"),
-            QStringLiteral("FARHIERARQUIA"),         QStringLiteral("FARAUXILIAR"),
-            QStringLiteral("FAREXCLUIDOS"),          QStringLiteral("FARNOVOS")};
+    return {QStringLiteral("FARPARAMETROS"),        QStringLiteral("FARESTADOS"),
+            QStringLiteral("FARLABORATORIOS"),      QStringLiteral("FARMEDICAMENTOS"),
+            QStringLiteral("FARAPRESENTACOES"),     QStringLiteral("FARPRECOS"),
+            QStringLiteral("FARSUBSTANCIAS"),       QStringLiteral("FARMEDICAMENTOSUBSTANCIAS"),
+            QStringLiteral("FARPRECOSSUBSTANCIAS"), QStringLiteral("FARLABORATORIOSUBSTANCIAS"),
+            QStringLiteral("FARHIERARQUIA"),        QStringLiteral("FARAUXILIAR"),
+            QStringLiteral("FAREXCLUIDOS"),         QStringLiteral("FARNOVOS")};
 }
 
 } // namespace farq::schema

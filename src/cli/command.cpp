@@ -50,7 +50,8 @@ QString Args::oneOf(const QStringList& names, const QString& fallback) const
         if (!has(n))
             continue;
         if (!chosen.isEmpty())
-            throw UsageError(QStringLiteral("%1: as opções %2 e %3 não podem ser usadas juntas").arg(command_, chosen, n));
+            throw UsageError(
+                QStringLiteral("%1: as opções %2 e %3 não podem ser usadas juntas").arg(command_, chosen, n));
         chosen = n;
     }
     return chosen.isEmpty() ? fallback : chosen;
@@ -62,7 +63,8 @@ QString helpText(const Command& c)
     if (!c.options.empty()) {
         t += QStringLiteral("\nopções:\n");
         for (const OptionSpec& o : c.options)
-            t += QStringLiteral("  %1%2\n      %3\n").arg(o.name, o.takesValue ? QStringLiteral(" VALOR") : QString(), o.help);
+            t += QStringLiteral("  %1%2\n      %3\n")
+                     .arg(o.name, o.takesValue ? QStringLiteral(" VALOR") : QString(), o.help);
     }
     t += QStringLiteral("  --help\n      mostra esta ajuda\n");
     return t;

@@ -34,7 +34,7 @@ struct Context {
 
 // Options of one command: --name VALUE, --name=VALUE, or a flag.
 struct OptionSpec {
-    QString name;       // with the leading "--"
+    QString name; // with the leading "--"
     bool takesValue;
     QString help;
 };
@@ -61,8 +61,8 @@ private:
 
 struct Command {
     QString name;
-    QString usage;   // one line: "estado [UF]"
-    QString help;    // the text of --help
+    QString usage; // one line: "estado [UF]"
+    QString help;  // the text of --help
     std::vector<OptionSpec> options;
     std::function<int(Context&, const Args&)> run;
     bool needsEdition = true;

@@ -26,11 +26,11 @@ namespace farq::consult {
 // The rows a search field lists: one entry per row, its code the lookup
 // value and its name what the field shows (decoded in coded editions).
 struct LookupList {
-    QString query{};                            // before its order clause
-    ordering::List order{};                     // " ORDER BY NOVA_ORDEM" or the clear edition's clause
+    QString query{};        // before its order clause
+    ordering::List order{}; // " ORDER BY NOVA_ORDEM" or the clear edition's clause
     const char* codeColumn = "FARMEDCODIGO";
     const char* nameColumn = "FARMEDDESCRICAO";
-    bool codedNames = true;                   // false: names shown as stored (substances)
+    bool codedNames = true; // false: names shown as stored (substances)
 };
 
 // What the search field does when it is empty.
@@ -44,12 +44,12 @@ enum class EnterKey { Executes, Nothing };
 
 struct Lookup {
     const char* objectName = "wwDBLookupCombo1";
-    QString label{};                 // "Medicamento"
+    QString label{}; // "Medicamento"
     LookupList list{};
     WhenEmpty whenEmpty = WhenEmpty::StopsSilently;
     EnterKey enter = EnterKey::Executes;
     const char* cliOption = "--produto";
-    QString listName{};              // in messages: "não está na lista de medicamentos"
+    QString listName{}; // in messages: "não está na lista de medicamentos"
 };
 
 // ---------------------------------------------------------------- query
@@ -57,15 +57,15 @@ struct Lookup {
 // A filter of the price query: the text placed before the field's code,
 // which follows as an SQL literal.
 struct QueryFilter {
-    int field = 0;                 // index into PageDescription::lookups
-    QString before{};                // " and farpremedic = "
+    int field = 0;    // index into PageDescription::lookups
+    QString before{}; // " and farpremedic = "
 };
 
 struct PriceQuery {
-    QString base{};                  // the query's fixed text
+    QString base{};                     // the query's fixed text
     std::vector<QueryFilter> filters{}; // in the order they are appended
     ordering::List order{};
-    QString clearOrderTail{};        // appended after the clear edition's clause
+    QString clearOrderTail{}; // appended after the clear edition's clause
 };
 
 // ---------------------------------------------------------------- headings
@@ -75,7 +75,7 @@ struct PriceQuery {
 // `after` follow the text.
 struct HeadingLine {
     QString text{};
-    QString zf{};                    // empty: the same text in every state
+    QString zf{}; // empty: the same text in every state
     bool rate = false;
     QString after{};
     LineColour colour = LineColour::Normal;
@@ -95,8 +95,8 @@ struct RowFacts {
     const Row& row;
     const Crypt& crypt;
     const price::StateRecord& state;
-    const price::PriceResult& price;  // this row's price (empty on pages without prices)
-    bool oncological{};                 // FlagOncologico as it stands after this row's price
+    const price::PriceResult& price; // this row's price (empty on pages without prices)
+    bool oncological{};              // FlagOncologico as it stands after this row's price
     const QLocale& locale;
     // A column's text decoded (coded descriptions), untrimmed; empty when the
     // row has no such column.
@@ -120,7 +120,7 @@ enum class ZfForm {
 
 struct PriceColumns {
     ZfForm zf = ZfForm::None;
-    bool ipi = false;              // FARPREIPI after the price(s)
+    bool ipi = false; // FARPREIPI after the price(s)
 };
 
 // A row's lines: the description (wrapped once at L), dots to W, the edition,
@@ -138,16 +138,16 @@ struct RowRule {
 enum class PrintSearchText { MainField, Empty };
 
 struct PrintSetup {
-    const char* form{};              // TFFarConsMediRel
-    QString tag{};                   // lbSender
+    const char* form{}; // TFFarConsMediRel
+    QString tag{};      // lbSender
     PrintSearchText searchText = PrintSearchText::MainField;
 };
 
 struct PageDescription {
-    const char* formClass{};         // TFFarConsMedi
-    const char* cliName{};           // medicamentos-produto
-    QChar family{};                  // M, I or S
-    std::vector<Lookup> lookups{};   // the search fields, in the strip's order
+    const char* formClass{};       // TFFarConsMedi
+    const char* cliName{};         // medicamentos-produto
+    QChar family{};                // M, I or S
+    std::vector<Lookup> lookups{}; // the search fields, in the strip's order
     int mainField = 0;             // the field "Retrocede", "Avança" and the print's search text follow
     PriceQuery query{};
     FirstHeading firstHeading = FirstHeading::AsWritten;
@@ -156,14 +156,14 @@ struct PageDescription {
     RowRule row{};
     std::optional<price::Variant> prices{}; // none: the page shows no price
     PriceColumns priceColumns{};
-    QString caretWord{};             // the caret goes to the start when the page begins with it
+    QString caretWord{}; // the caret goes to the start when the page begins with it
     PrintSetup print{};
 };
 
 // The facts that follow from a page's price variant, read from the price rule.
-price::StateKind stateSource(const PageDescription& page);  // chosen (state list) or saved
-bool offersPriceBoxes(const PageDescription& page);         // the PMC / PFAB boxes
-bool usesOncology(const PageDescription& page);             // the oncological override
+price::StateKind stateSource(const PageDescription& page); // chosen (state list) or saved
+bool offersPriceBoxes(const PageDescription& page);        // the PMC / PFAB boxes
+bool usesOncology(const PageDescription& page);            // the oncological override
 bool hasZfForm(const PageDescription& page, const price::StateRecord& state);
 
 // Every page description, and one by window class or command-line name.

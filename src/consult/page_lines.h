@@ -14,7 +14,7 @@ enum class LineColour {
     Normal, // the default text colour
     Blue,   // group lines: RGB 0, 0, 255
     Red,
-    Black,  // an explicit black
+    Black, // an explicit black
 };
 
 struct PageLine {

@@ -72,7 +72,8 @@ PageRequest resolveRequest(const PageDescription& page, const PageData& data, co
     } else if (const auto chosen = price::findState(data.states, inputs.stateCode)) {
         r.state = *chosen;
     } else {
-        throw RequestError(QStringLiteral("o estado \"%1\" não existe nesta edição (FARESTADOS)").arg(inputs.stateCode));
+        throw RequestError(
+            QStringLiteral("o estado \"%1\" não existe nesta edição (FARESTADOS)").arg(inputs.stateCode));
     }
 
     // Pages without the boxes read factory prices.
@@ -94,7 +95,10 @@ FieldChoice fieldByCode(const PageDescription& page, const PageData& data, int f
 
 // ---------------------------------------------------------------- queries
 
-QString listQuery(const Lookup& lookup, bool coded) { return lookup.list.query + ordering::orderBy(lookup.list.order, coded); }
+QString listQuery(const Lookup& lookup, bool coded)
+{
+    return lookup.list.query + ordering::orderBy(lookup.list.order, coded);
+}
 
 std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup)
 {
@@ -153,8 +157,8 @@ QString productIcmsHeading(const price::StateRecord& state, const Row* firstRow,
 
 } // namespace
 
-std::vector<PageLine> headingLines(const PageDescription& page, const price::StateRecord& state,
-                                   const Row* firstRow, bool firstOncological, const QLocale& locale)
+std::vector<PageLine> headingLines(const PageDescription& page, const price::StateRecord& state, const Row* firstRow,
+                                   bool firstOncological, const QLocale& locale)
 {
     const bool zf = hasZfForm(page, state);
     std::vector<PageLine> out;
@@ -256,8 +260,9 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
     if (stopsSilently(page, request))
         return std::nullopt;
     const DataSet rows = edition.db().query(priceQuery(page, request, edition.coded()));
-    const price::OncologyContext oncology =
-        usesOncology(page) ? price::OncologyContext::load(edition.db(), request.state.estado) : price::OncologyContext{};
+    const price::OncologyContext oncology = usesOncology(page)
+                                                ? price::OncologyContext::load(edition.db(), request.state.estado)
+                                                : price::OncologyContext{};
     return writePage(page, request, rows, edition.crypt(), oncology, locale);
 }
 

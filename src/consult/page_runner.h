@@ -52,8 +52,8 @@ PageData loadPageData(Edition& edition, const PageDescription& page);
 
 // The choices of the search strip, in the window's or the command line's terms.
 struct PageInputs {
-    std::vector<FieldChoice> fields;         // missing trailing fields count as empty
-    QString stateCode;                       // the chosen state; empty: the saved state
+    std::vector<FieldChoice> fields;                // missing trailing fields count as empty
+    QString stateCode;                              // the chosen state; empty: the saved state
     price::PriceType boxes = price::PriceType::PMC; // what the PMC / PFAB boxes say
 };
 
@@ -83,8 +83,8 @@ QString priceQuery(const PageDescription& page, const PageRequest& request, bool
 
 // The heading lines from the state and the first row (none when the page has
 // no rows) and whether the first row's price was the oncological one.
-std::vector<PageLine> headingLines(const PageDescription& page, const price::StateRecord& state,
-                                   const Row* firstRow, bool firstOncological, const QLocale& locale = QLocale());
+std::vector<PageLine> headingLines(const PageDescription& page, const price::StateRecord& state, const Row* firstRow,
+                                   bool firstOncological, const QLocale& locale = QLocale());
 
 // The page from its rows (in query order).
 Page writePage(const PageDescription& page, const PageRequest& request, const DataSet& rows, const Crypt& crypt,

@@ -23,8 +23,8 @@ QString ipiHeading() { return QStringLiteral("         IPI"); }
 Lookup productField(QChar family, const QString& label, ordering::List order)
 {
     const QString listName = family == QLatin1Char('I')   ? QStringLiteral("materiais")
-                           : family == QLatin1Char('S') ? QStringLiteral("soluções")
-                                                        : QStringLiteral("medicamentos");
+                             : family == QLatin1Char('S') ? QStringLiteral("soluções")
+                                                          : QStringLiteral("medicamentos");
     return {
         .objectName = "wwDBLookupCombo1",
         .label = label,
@@ -100,8 +100,9 @@ const PageDescription& solutionsByProduct()
                   .filters = {{.field = 0}},
                   .order = ordering::List::SolPrices},
         .headings = {{.text = QStringLiteral("Laboratório")},
-                     {.text = QStringLiteral("   Apresentação                                                               "
-                                             "Edição           Preço")}},
+                     {.text = QStringLiteral(
+                          "   Apresentação                                                               "
+                          "Edição           Preço")}},
         .group = rules::kByLaboratory,
         .row = {.description = rules::presentation, .shape = {102, 78, QStringLiteral(".....")}},
         .prices = price::Variant::SolutionsByProduct,

@@ -27,10 +27,7 @@ QString priceField(std::optional<double> price, int width, const QLocale& locale
     return rightAligned(formatMoney(price.value_or(0.0), locale), width);
 }
 
-QString editionField(std::optional<qint64> edition, int width)
-{
-    return rightAligned(formatEdition(edition), width);
-}
+QString editionField(std::optional<qint64> edition, int width) { return rightAligned(formatEdition(edition), width); }
 
 QStringList rowLines(const RowShape& shape, const QString& description, std::optional<qint64> edition,
                      const QString& columns)

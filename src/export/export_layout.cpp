@@ -23,24 +23,15 @@ struct FieldSpec {
 
 // The record fields with their widths and forms.
 const FieldSpec kFields[kFieldCount] = {
-    {Field::LabCode, 3, Form::Text, 0},
-    {Field::ProductCode, 5, Form::Text, 0},
-    {Field::PresentationCode, 4, Form::Text, 0},
-    {Field::LabName, 40, Form::Text, 0},
-    {Field::ProductName, 80, Form::Text, 0},
-    {Field::PresentationName, 150, Form::Text, 0},
-    {Field::Price, 15, Form::Number, 2},
-    {Field::PmcZf17, 15, Form::Number, 2},
-    {Field::PmcZf175, 15, Form::Number, 2},
-    {Field::PmcZf18, 15, Form::Number, 2},
-    {Field::PfabZf17, 15, Form::Number, 2},
-    {Field::PfabZf175, 15, Form::Number, 2},
-    {Field::PfabZf18, 15, Form::Number, 2},
-    {Field::Quantity, 4, Form::Number, 0},
-    {Field::PriceLabel, 3, Form::Text, 0},
-    {Field::UnitPrice, 15, Form::Number, 2},
-    {Field::Edition, 5, Form::Number, 0},
-    {Field::Ipi, 5, Form::Number, 2},
+    {Field::LabCode, 3, Form::Text, 0},          {Field::ProductCode, 5, Form::Text, 0},
+    {Field::PresentationCode, 4, Form::Text, 0}, {Field::LabName, 40, Form::Text, 0},
+    {Field::ProductName, 80, Form::Text, 0},     {Field::PresentationName, 150, Form::Text, 0},
+    {Field::Price, 15, Form::Number, 2},         {Field::PmcZf17, 15, Form::Number, 2},
+    {Field::PmcZf175, 15, Form::Number, 2},      {Field::PmcZf18, 15, Form::Number, 2},
+    {Field::PfabZf17, 15, Form::Number, 2},      {Field::PfabZf175, 15, Form::Number, 2},
+    {Field::PfabZf18, 15, Form::Number, 2},      {Field::Quantity, 4, Form::Number, 0},
+    {Field::PriceLabel, 3, Form::Text, 0},       {Field::UnitPrice, 15, Form::Number, 2},
+    {Field::Edition, 5, Form::Number, 0},        {Field::Ipi, 5, Form::Number, 2},
     {Field::OrdinanceFlag, 1, Form::Text, 0},
 };
 
@@ -50,26 +41,20 @@ const FieldSpec& spec(Field f) { return kFields[size_t(f)]; }
 std::vector<Field> leadingFields(Content content)
 {
     switch (content) {
-    case Content::Codigo:
-        return {Field::LabCode, Field::ProductCode, Field::PresentationCode};
-    case Content::Descricao:
-        return {Field::LabName, Field::ProductName, Field::PresentationName};
-    case Content::CodigoDescricao:
-        break;
+    case Content::Codigo: return {Field::LabCode, Field::ProductCode, Field::PresentationCode};
+    case Content::Descricao: return {Field::LabName, Field::ProductName, Field::PresentationName};
+    case Content::CodigoDescricao: break;
     }
-    return {Field::LabCode, Field::LabName, Field::ProductCode, Field::ProductName, Field::PresentationCode,
-            Field::PresentationName};
+    return {Field::LabCode,     Field::LabName,          Field::ProductCode,
+            Field::ProductName, Field::PresentationCode, Field::PresentationName};
 }
 
 std::vector<Field> pricePart(PriceGroup group)
 {
     switch (group) {
-    case PriceGroup::ZfPmc:
-        return {Field::PmcZf17, Field::PmcZf175, Field::PmcZf18};
-    case PriceGroup::ZfPfb:
-        return {Field::PfabZf17, Field::PfabZf175, Field::PfabZf18};
-    case PriceGroup::Plain:
-        break;
+    case PriceGroup::ZfPmc: return {Field::PmcZf17, Field::PmcZf175, Field::PmcZf18};
+    case PriceGroup::ZfPfb: return {Field::PfabZf17, Field::PfabZf175, Field::PfabZf18};
+    case PriceGroup::Plain: break;
     }
     return {Field::Price};
 }
@@ -143,7 +128,8 @@ std::vector<Field> mainPart(Content content, PriceGroup group, FileType fileType
     for (const Omission& o : kOmissions) {
         if (o.content != content || o.group != group || o.fileType != fileType)
             continue;
-        std::erase_if(fields, [&](Field f) { return std::find(o.omitted.begin(), o.omitted.end(), f) != o.omitted.end(); });
+        std::erase_if(fields,
+                      [&](Field f) { return std::find(o.omitted.begin(), o.omitted.end(), f) != o.omitted.end(); });
     }
     return fields;
 }

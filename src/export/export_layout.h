@@ -63,30 +63,30 @@ std::vector<Field> mainPart(Content content, PriceGroup group, FileType fileType
 struct PriceRowValues {
     QString labCode, productCode, presentationCode;
     QString labName, productName, presentationName;
-    double price = 0.0;                           // the export price (0 when no step applied)
+    double price = 0.0; // the export price (0 when no step applied)
     double pmcZf17 = 0, pmcZf175 = 0, pmcZf18 = 0;
     double pfabZf17 = 0, pfabZf175 = 0, pfabZf18 = 0;
-    double quantity = 0.0;                        // FARAPRQTDE (null: 0)
-    double edition = 0.0;                         // FARPREEDICAO
-    double ipi = 0.0;                             // FARPREIPI
-    QString ordinance;                            // FARPREPORTARIA as stored
-    QString hierarchy;                            // FARPREHIERARQUIA as text (null: empty)
-    QString ean;                                  // FARPREEAN
-    QString tiss;                                 // FARPRESTISS
-    QString generic;                              // FARPREGENERICO
-    QString tuss;                                 // TUSS
-    bool tussReadable = true;                     // the row has a TUSS column
+    double quantity = 0.0;    // FARAPRQTDE (null: 0)
+    double edition = 0.0;     // FARPREEDICAO
+    double ipi = 0.0;         // FARPREIPI
+    QString ordinance;        // FARPREPORTARIA as stored
+    QString hierarchy;        // FARPREHIERARQUIA as text (null: empty)
+    QString ean;              // FARPREEAN
+    QString tiss;             // FARPRESTISS
+    QString generic;          // FARPREGENERICO
+    QString tuss;             // TUSS
+    bool tussReadable = true; // the row has a TUSS column
 };
 
 // Every record field of a row at its width.
 struct RecordFields {
     std::array<QString, kFieldCount> main;
-    QString ean;        // 13
-    QString tiss;       // 10
-    QString hierarchy;  // 10, blank when the row has no node
-    QString tuss;       // 8
-    QString tussWhole;  // the TUSS column as read
-    QString generic;    // upper case, its stored length
+    QString ean;       // 13
+    QString tiss;      // 10
+    QString hierarchy; // 10, blank when the row has no node
+    QString tuss;      // 8
+    QString tussWhole; // the TUSS column as read
+    QString generic;   // upper case, its stored length
     bool tussReadable = true;
     bool tussPlaceholder = false; // the fallback's "TESTE"
     const QString& operator[](Field f) const { return main[size_t(f)]; }

@@ -67,14 +67,15 @@ Selection probeSelection(EditionDatabase& db)
 QString exportQuery(const ExportRequest& request, const Selection& selection, QueryForm form)
 {
     return QLatin1String(form == QueryForm::Main ? kSelectMain : kSelectFallback) + QLatin1String(kFrom)
-         + conditions(request, selection) + QLatin1String(kOrder);
+           + conditions(request, selection) + QLatin1String(kOrder);
 }
 
 const QStringList& requiredColumns()
 {
     static const QStringList columns = [] {
-        QStringList c{QStringLiteral("FARPRELABOR"), QStringLiteral("FARPREMEDIC"), QStringLiteral("FARPREAPRE"),
-                      QStringLiteral("FARPRETIPO"), QStringLiteral("FARPREEDICAO"), QStringLiteral("FARPREPORTARIA"),
+        QStringList c{QStringLiteral("FARPRELABOR"),    QStringLiteral("FARPREMEDIC"),
+                      QStringLiteral("FARPREAPRE"),     QStringLiteral("FARPRETIPO"),
+                      QStringLiteral("FARPREEDICAO"),   QStringLiteral("FARPREPORTARIA"),
                       QStringLiteral("FARPREGENERICO"), QStringLiteral("FARPREEXCECAO")};
         for (int i = 1; i <= 6; ++i)
             c << QStringLiteral("FARPREALIQ%1").arg(i);
@@ -108,8 +109,8 @@ QStringList missingColumns(const QStringList& columns)
 
 QString exportCountQuery(const ExportRequest& request, const Selection& selection)
 {
-    const bool restricted = selection.products || selection.laboratories || selection.presentations
-                         || request.restrito || request.parenteral || request.liberado || request.oncologico;
+    const bool restricted = selection.products || selection.laboratories || selection.presentations || request.restrito
+                            || request.parenteral || request.liberado || request.oncologico;
     if (!restricted)
         return QStringLiteral("select count(*) from FARPRECOS where FARPREMEDSOLU = '%1'").arg(request.kind);
     return QLatin1String(kCount) + QLatin1String(kFrom) + conditions(request, selection);

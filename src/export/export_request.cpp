@@ -12,10 +12,10 @@ const KindProfile kProfiles[] = {
     {QLatin1Char('M'), " - Exportação de Medicamentos", "Medicamentos", "Descrição Medicamento", "medicamento",
      PriceType::PMC, /*priceType*/ true, /*ean*/ true, /*hierarquia*/ false, /*generico*/ true, /*filters*/ true,
      /*restrito*/ true, /*oncologico*/ true, /*parenteral*/ false, /*liberado*/ true},
-    {QLatin1Char('I'), " - Exportação de Materiais", "Materiais", "Descrição Materiais", "material",
-     PriceType::PMC, false, false, true, false, true, false, false, true, false},
-    {QLatin1Char('S'), " - Exportação de Soluções", "Soluções", "Descrição Soluções", "solução",
-     PriceType::PFAB, false, true, false, false, false, false, false, false, false},
+    {QLatin1Char('I'), " - Exportação de Materiais", "Materiais", "Descrição Materiais", "material", PriceType::PMC,
+     false, false, true, false, true, false, false, true, false},
+    {QLatin1Char('S'), " - Exportação de Soluções", "Soluções", "Descrição Soluções", "solução", PriceType::PFAB, false,
+     true, false, false, false, false, false, false, false},
 };
 
 } // namespace
@@ -89,7 +89,8 @@ QString priceTypeLabel(const ExportRequest& r) { return price::exportPriceLabel(
 QString windowCaption(QChar kind, const QString& editionNumber)
 {
     const KindProfile* p = kindProfile(kind);
-    return QStringLiteral("Farmaquion - Edição ") + editionNumber + (p ? QString::fromUtf8(p->captionSuffix) : QString());
+    return QStringLiteral("Farmaquion - Edição ") + editionNumber
+           + (p ? QString::fromUtf8(p->captionSuffix) : QString());
 }
 
 } // namespace farq::exporter

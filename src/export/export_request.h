@@ -17,41 +17,41 @@ enum class FileType { Delimitado = 0, TamanhoFixo = 1 };
 enum class PriceGroup { Plain, ZfPmc, ZfPfb };
 
 struct ExportRequest {
-    QChar kind = QLatin1Char('M');    // M medicines, I materials, S solutions
-    bool freeTradeZone = false;       // the user's state is "ZF"
+    QChar kind = QLatin1Char('M'); // M medicines, I materials, S solutions
+    bool freeTradeZone = false;    // the user's state is "ZF"
     Content content = Content::CodigoDescricao;
     FileType fileType = FileType::Delimitado;
     price::PriceType priceType = price::PriceType::PMC; // PMC or PFAB ("PFB")
-    bool ean = true;                  // chk_ean "Código EAN"
-    bool tiss = true;                 // chk_tiss "Código TISS"
-    bool tuss = true;                 // chkTUSS "Código TUSS"
-    bool hierarquia = false;          // chkHierarquia "Hierarquia"
-    bool generico = false;            // chkGenerico "Genérico S/N"
-    bool restrito = false;            // chkRestritoHosp "Restrito Hospitalar"
-    bool oncologico = false;          // chkOncologico "Oncológico"
-    bool parenteral = false;          // chkParenteral "Nutrição Parenteral"
-    bool liberado = false;            // chkLiberado "Liberado"
-    bool todos = true;                // CheckBox4 "Todos": no selection marks apply
+    bool ean = true;                                    // chk_ean "Código EAN"
+    bool tiss = true;                                   // chk_tiss "Código TISS"
+    bool tuss = true;                                   // chkTUSS "Código TUSS"
+    bool hierarquia = false;                            // chkHierarquia "Hierarquia"
+    bool generico = false;                              // chkGenerico "Genérico S/N"
+    bool restrito = false;                              // chkRestritoHosp "Restrito Hospitalar"
+    bool oncologico = false;                            // chkOncologico "Oncológico"
+    bool parenteral = false;                            // chkParenteral "Nutrição Parenteral"
+    bool liberado = false;                              // chkLiberado "Liberado"
+    bool todos = true;                                  // CheckBox4 "Todos": no selection marks apply
 
     bool operator==(const ExportRequest&) const = default;
 };
 
 // What the window's options depend on besides the kind.
 struct EditionFacts {
-    int editionNumber = 0;            // FARNUMEROEDICAO
-    bool stateOncological = false;    // ICMS_ONCOLOGICO of the user's state is "S"
-    bool liberadoAvailable = false;   // some product is marked LIBERADO = 'S'
+    int editionNumber = 0;          // FARNUMEROEDICAO
+    bool stateOncological = false;  // ICMS_ONCOLOGICO of the user's state is "S"
+    bool liberadoAvailable = false; // some product is marked LIBERADO = 'S'
 };
 
 // The options the export window shows; a hidden option never acts.
 struct OptionVisibility {
-    bool priceType = false;           // RadioGroup3 "Tipo"
+    bool priceType = false; // RadioGroup3 "Tipo"
     bool ean = false;
     bool tiss = true;
     bool tuss = true;
     bool hierarquia = false;
     bool generico = false;
-    bool filters = false;             // group grp2 "Filtros"
+    bool filters = false; // group grp2 "Filtros"
     bool restrito = false;
     bool oncologico = false;
     bool parenteral = false;
@@ -61,20 +61,20 @@ struct OptionVisibility {
 // The fixed texts and settings of one export kind.
 struct KindProfile {
     QChar kind;
-    const char* captionSuffix;        // after "Farmaquion - Edição N"
-    const char* listCaption;          // CheckBox1
-    const char* gridTitle;            // title of the CRYPTO column of the product list
-    const char* familyName;           // for messages: "medicamento", "material", "solução"
-    price::PriceType fixedPriceType;  // the price type when the group is hidden (or the default)
+    const char* captionSuffix;       // after "Farmaquion - Edição N"
+    const char* listCaption;         // CheckBox1
+    const char* gridTitle;           // title of the CRYPTO column of the product list
+    const char* familyName;          // for messages: "medicamento", "material", "solução"
+    price::PriceType fixedPriceType; // the price type when the group is hidden (or the default)
     bool priceTypeShown;
     bool eanShown;
     bool hierarquiaShown;
     bool genericoShown;
     bool filtersShown;
-    bool restritoOffered;             // before the edition rule
-    bool oncologicoOffered;           // before the state's rule
-    bool parenteralOffered;           // before the edition rule
-    bool liberadoOffered;             // before the probe
+    bool restritoOffered;   // before the edition rule
+    bool oncologicoOffered; // before the state's rule
+    bool parenteralOffered; // before the edition rule
+    bool liberadoOffered;   // before the probe
 };
 
 // The profile of M, I or S; nullptr for any other letter.

@@ -7,11 +7,12 @@
 namespace farq::exporter {
 namespace {
 
-const char* const kOncologicalProducts = "   AND FARMEDCODIGO IN (  "
-                                         "   SELECT farmedicamentosubstancias.farmedsubcodigomed  "
-                                         "   FROM farmedicamentosubstancias INNER JOIN farsubstancias   "
-                                         "   ON farmedicamentosubstancias.farmedsubcodigosub = farsubstancias.farsubcodigo   "
-                                         "   WHERE farsubstancias.oncologico =  'S')   ";
+const char* const kOncologicalProducts =
+    "   AND FARMEDCODIGO IN (  "
+    "   SELECT farmedicamentosubstancias.farmedsubcodigomed  "
+    "   FROM farmedicamentosubstancias INNER JOIN farsubstancias   "
+    "   ON farmedicamentosubstancias.farmedsubcodigosub = farsubstancias.farsubcodigo   "
+    "   WHERE farsubstancias.oncologico =  'S')   ";
 
 const ListColumns kLists[] = {
     {"FARMEDICAMENTOS", "FARMEDCODIGO", "SELECAO", "FARMEDDESCRICAO"},
@@ -24,7 +25,7 @@ const ListColumns kLists[] = {
 QString initialProductListQuery(QChar kind)
 {
     return QStringLiteral(" select * from FARMEDICAMENTOS ") + QStringLiteral(" where FarMedTipo= '") + kind
-         + QStringLiteral("' ") + QStringLiteral(" order by FARMEDDESCRICAO ");
+           + QStringLiteral("' ") + QStringLiteral(" order by FARMEDDESCRICAO ");
 }
 
 QString productListQuery(QChar kind, bool restrito, bool oncologico, bool coded, bool oncologicalRequery)
@@ -44,13 +45,13 @@ QString productListQuery(QChar kind, bool restrito, bool oncologico, bool coded,
 QString laboratoryListQuery(bool coded)
 {
     return QStringLiteral("select * from FARLABORATORIOS   ")
-         + ordering::orderBy(ordering::List::ExportLaboratories, coded);
+           + ordering::orderBy(ordering::List::ExportLaboratories, coded);
 }
 
 QString presentationListQuery(bool coded)
 {
     return QStringLiteral("select * from FARAPRESENTACOES ")
-         + ordering::orderBy(ordering::List::ExportPresentations, coded);
+           + ordering::orderBy(ordering::List::ExportPresentations, coded);
 }
 
 ListColumns listColumns(SelectionList list) { return kLists[int(list)]; }
@@ -60,7 +61,7 @@ QString markStatement(SelectionList list, const QString& code, bool marked)
     const QString flag = sqlQuote(marked ? QStringLiteral("S") : QStringLiteral("N"));
     if (list == SelectionList::Presentations)
         return QStringLiteral("UPDATE FARAPRESENTACOES SET FLAGSELECAO = ") + flag
-             + QStringLiteral(" WHERE FARAPRCODIGO = ") + sqlQuote(code);
+               + QStringLiteral(" WHERE FARAPRCODIGO = ") + sqlQuote(code);
     const ListColumns c = listColumns(list);
     return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
         .arg(QLatin1String(c.table), QLatin1String(c.mark), flag, QLatin1String(c.key), sqlQuote(code));

@@ -12,13 +12,34 @@ namespace {
 
 // The columns the writer reads, in the order of PriceRowReader's index.
 enum Col {
-    cLabor, cMedic, cApre, cLabDesc, cMedDesc, cAprDesc, cPmcZf17, cPmcZf175, cPmcZf18, cPfabZf17, cPfabZf175,
-    cPfabZf18, cQtde, cEdicao, cIpi, cPortaria, cHierarquia, cEan, cTiss, cGenerico, cTuss, cColumnCount
+    cLabor,
+    cMedic,
+    cApre,
+    cLabDesc,
+    cMedDesc,
+    cAprDesc,
+    cPmcZf17,
+    cPmcZf175,
+    cPmcZf18,
+    cPfabZf17,
+    cPfabZf175,
+    cPfabZf18,
+    cQtde,
+    cEdicao,
+    cIpi,
+    cPortaria,
+    cHierarquia,
+    cEan,
+    cTiss,
+    cGenerico,
+    cTuss,
+    cColumnCount
 };
 const char* const kColumnNames[cColumnCount] = {
-    "FARPRELABOR", "FARPREMEDIC", "FARPREAPRE", "FARLABDESCRICAO", "FARMEDDESCRICAO", "FARAPRDESCRICAO",
-    "PMCZF17", "PMCZF17_5", "PMCZF18", "PFABZF17", "PFABZF17_5", "PFABZF18", "FARAPRQTDE", "FARPREEDICAO",
-    "FARPREIPI", "FARPREPORTARIA", "FARPREHIERARQUIA", "FARPREEAN", "FARPRESTISS", "FARPREGENERICO", "TUSS"};
+    "FARPRELABOR", "FARPREMEDIC",    "FARPREAPRE", "FARLABDESCRICAO", "FARMEDDESCRICAO",  "FARAPRDESCRICAO",
+    "PMCZF17",     "PMCZF17_5",      "PMCZF18",    "PFABZF17",        "PFABZF17_5",       "PFABZF18",
+    "FARAPRQTDE",  "FARPREEDICAO",   "FARPREIPI",  "FARPREPORTARIA",  "FARPREHIERARQUIA", "FARPREEAN",
+    "FARPRESTISS", "FARPREGENERICO", "TUSS"};
 
 const Value kNull;
 
@@ -28,7 +49,6 @@ QString writeErrorMessage(const QIODevice& out)
 }
 
 } // namespace
-
 
 PriceRowReader::PriceRowReader(const ExportRequest& request, const price::StateRecord& state,
                                const price::OncologyContext& oncology, const Crypt& crypt)
@@ -86,9 +106,9 @@ ExportJob::ExportJob(Edition& edition, QChar kind, bool freeTradeZone)
     if (kind != QLatin1Char('M'))
         return;
     try {
-        const DataSet ds =
-            edition.db().query(kOncologicalStateQuery + sqlQuote(edition.params().state.trimmed()));
-        facts_.stateOncological = !ds.empty() && price::exemptsOncological(ds.row(0).text(QStringLiteral("ICMS_ONCOLOGICO")));
+        const DataSet ds = edition.db().query(kOncologicalStateQuery + sqlQuote(edition.params().state.trimmed()));
+        facts_.stateOncological =
+            !ds.empty() && price::exemptsOncological(ds.row(0).text(QStringLiteral("ICMS_ONCOLOGICO")));
     } catch (const DatabaseError&) {
         facts_.stateOncological = false;
     }
@@ -192,7 +212,8 @@ ExportOutcome ExportJob::writeFile(const ExportRequest& request, QSaveFile& file
 {
     if (!file.open(QIODevice::WriteOnly)) {
         ExportOutcome failed;
-        failed.message = QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(file.fileName(), file.errorString());
+        failed.message =
+            QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(file.fileName(), file.errorString());
         return failed;
     }
     ExportOutcome outcome = write(request, file, progress);

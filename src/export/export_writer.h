@@ -21,23 +21,22 @@ namespace farq {
 class Edition;
 class DataSet;
 class Crypt;
-}
+} // namespace farq
 
 namespace farq::exporter {
 
 inline const QString kStateRowQuery =
     QStringLiteral("select * from FarParametros,FarEstados\r\nwhere FarParaEstado = Estado");
-inline const QString kOncologicalStateQuery =
-    QStringLiteral("SELECT ICMS_ONCOLOGICO FROM FARESTADOS WHERE ESTADO = ");
+inline const QString kOncologicalStateQuery = QStringLiteral("SELECT ICMS_ONCOLOGICO FROM FARESTADOS WHERE ESTADO = ");
 inline const QString kReleasedProbe = QStringLiteral("select * from FARMEDICAMENTOS where LIBERADO = 'S' ");
 inline const QString kSuccessMessage = QStringLiteral("Geração de Arquivo Executada com sucesso !");
 
 struct ExportOutcome {
     enum class Status { Written, Cancelled, Failed };
     Status status = Status::Failed;
-    qint64 rows = 0;        // lines written
-    bool fallback = false;  // the edition has no TUSS column: the fallback query was used
-    QString message;        // why it failed, in Portuguese
+    qint64 rows = 0;       // lines written
+    bool fallback = false; // the edition has no TUSS column: the fallback query was used
+    QString message;       // why it failed, in Portuguese
     bool ok() const { return status == Status::Written; }
 };
 

@@ -31,8 +31,9 @@ PdfDocument renderPdf(const PrintJob& job)
     } // the writer finishes the document here
     if (pdf.pages == 0) {
         pdf.bytes.clear();
-        pdf.error = job.form ? QStringLiteral("Não foi possível gerar as páginas do relatório")
-                             : QStringLiteral("Não foi possível gerar o relatório: formulário de impressão desconhecido");
+        pdf.error = job.form
+                        ? QStringLiteral("Não foi possível gerar as páginas do relatório")
+                        : QStringLiteral("Não foi possível gerar o relatório: formulário de impressão desconhecido");
     }
     return pdf;
 }

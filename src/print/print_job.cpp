@@ -75,14 +75,14 @@ struct Plan {
     QFont detail;
     QFont label;
     QFont columns;
-    QSizeF page;            // printable area
-    double labelLine = 0;   // a header text line
-    double detailLine = 0;  // a body line
-    double columnsTop = 0;  // first column-title line
-    double rule = 0;        // the rule under the header texts
-    double header = 0;      // the header band
+    QSizeF page;           // printable area
+    double labelLine = 0;  // a header text line
+    double detailLine = 0; // a body line
+    double columnsTop = 0; // first column-title line
+    double rule = 0;       // the rule under the header texts
+    double header = 0;     // the header band
     int linesPerPage = 1;
-    QStringList lines;      // the body, long lines wrapped
+    QStringList lines; // the body, long lines wrapped
     int pages = 1;
 };
 
@@ -187,7 +187,10 @@ Plan planOf(const PrintJob& job)
 
 void PrintJob::setText(const QString& text) { lines = text.split(QLatin1Char('\n')); }
 
-double printableWidthMm(const PrintLayout& layout) { return pageLayoutOf(layout).paintRect(QPageLayout::Millimeter).width(); }
+double printableWidthMm(const PrintLayout& layout)
+{
+    return pageLayoutOf(layout).paintRect(QPageLayout::Millimeter).width();
+}
 
 double lineWidthMm(const QFont& font, const QString& line)
 {

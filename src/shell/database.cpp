@@ -65,9 +65,18 @@ void endOrRelease(T* p, End end) noexcept
     if (st.failed())
         p->release();
 }
-void endQuietly(IResultSet* p) noexcept { endOrRelease(p, [](IResultSet* r, CheckStatusWrapper* s) { r->close(s); }); }
-void endQuietly(IStatement* p) noexcept { endOrRelease(p, [](IStatement* x, CheckStatusWrapper* s) { x->free(s); }); }
-void endQuietly(IBlob* p) noexcept { endOrRelease(p, [](IBlob* b, CheckStatusWrapper* s) { b->cancel(s); }); }
+void endQuietly(IResultSet* p) noexcept
+{
+    endOrRelease(p, [](IResultSet* r, CheckStatusWrapper* s) { r->close(s); });
+}
+void endQuietly(IStatement* p) noexcept
+{
+    endOrRelease(p, [](IStatement* x, CheckStatusWrapper* s) { x->free(s); });
+}
+void endQuietly(IBlob* p) noexcept
+{
+    endOrRelease(p, [](IBlob* b, CheckStatusWrapper* s) { b->cancel(s); });
+}
 void endQuietly(ITransaction* p) noexcept
 {
     endOrRelease(p, [](ITransaction* t, CheckStatusWrapper* s) { t->rollback(s); });
@@ -209,8 +218,7 @@ Value decodeValue(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, c
         return {};
     const unsigned char* p = buf + c.offset;
     switch (c.type) {
-    case SQL_TEXT:
-        return fromCp1252(reinterpret_cast<const char*>(p), c.length);
+    case SQL_TEXT: return fromCp1252(reinterpret_cast<const char*>(p), c.length);
     case SQL_VARYING: {
         unsigned short len;
         std::memcpy(&len, p, sizeof len);
@@ -256,15 +264,13 @@ Value decodeValue(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, c
         master()->getUtilInterface()->decodeDate(v.timestamp_date, &y, &m, &d);
         return Value(QDate(int(y), int(m), int(d)));
     }
-    case SQL_BOOLEAN:
-        return Value(static_cast<std::int64_t>(*p ? 1 : 0));
+    case SQL_BOOLEAN: return Value(static_cast<std::int64_t>(*p ? 1 : 0));
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, p, sizeof id);
         return readBlob(st, att, tra, &id);
     }
-    default:
-        throw DatabaseError(QStringLiteral("Tipo de coluna não suportado (%1)").arg(c.type));
+    default: throw DatabaseError(QStringLiteral("Tipo de coluna não suportado (%1)").arg(c.type));
     }
 }
 
@@ -323,13 +329,12 @@ void encodeValue(const Column& c, const Value& v, unsigned char* buf)
     }
     case SQL_TYPE_DATE: {
         const QDate d = v.toDate();
-        const ISC_DATE x = master()->getUtilInterface()->encodeDate(unsigned(d.year()), unsigned(d.month()),
-                                                                     unsigned(d.day()));
+        const ISC_DATE x =
+            master()->getUtilInterface()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
         std::memcpy(p, &x, sizeof x);
         break;
     }
-    default:
-        throw DatabaseError(QStringLiteral("Tipo de parâmetro não suportado (%1)").arg(c.type));
+    default: throw DatabaseError(QStringLiteral("Tipo de parâmetro não suportado (%1)").arg(c.type));
     }
 }
 
@@ -371,8 +376,7 @@ std::vector<Value> decodeRow(ThrowStatusWrapper* st, IAttachment* att, ITransact
 
 const QString kNotConnected = QStringLiteral("Banco de dados não conectado");
 const QString kTransactionEnded = QStringLiteral("A transação já foi encerrada");
-const QString kCursorCutOff =
-    QStringLiteral("A leitura foi interrompida: a transação terminou antes da última linha");
+const QString kCursorCutOff = QStringLiteral("A leitura foi interrompida: a transação terminou antes da última linha");
 
 } // namespace
 
@@ -455,7 +459,7 @@ struct EditionDatabase::Transaction::State {
 
     EditionDatabase::Impl* conn = nullptr; // while active
     Handle<ITransaction> tra;
-    std::vector<Cursor::Impl*> cursors;    // opened and not read to the end
+    std::vector<Cursor::Impl*> cursors; // opened and not read to the end
 };
 
 void EditionDatabase::Impl::endTransactions() noexcept
@@ -558,9 +562,8 @@ void EditionDatabase::prepareClientEnvironment()
 {
     if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
         return;
-    const QString exeDir = QCoreApplication::instance()
-                               ? QCoreApplication::applicationDirPath()
-                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     const QString root = exeDir + QStringLiteral("/firebird");
     if (QFileInfo::exists(root + QStringLiteral("/firebird.conf")))
         qputenv("FIREBIRD", QFile::encodeName(root));

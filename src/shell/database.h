@@ -13,7 +13,7 @@
 namespace farq {
 
 struct ConnectionSettings {
-    QString database;                 // path of the edition file
+    QString database; // path of the edition file
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("plumvotex");
     QString role = QStringLiteral("RoleName");
@@ -70,6 +70,7 @@ public:
 
         struct Impl; // made by openCursor
         explicit Cursor(std::unique_ptr<Impl> impl);
+
     private:
         std::unique_ptr<Impl> d;
     };
@@ -119,6 +120,7 @@ public:
         void rollback();
 
         struct State;
+
     private:
         Kind kind_;
         std::shared_ptr<State> d;
@@ -141,6 +143,7 @@ public:
 
         struct Impl; // made by prepareBulk
         explicit Bulk(std::unique_ptr<Impl> impl);
+
     private:
         std::unique_ptr<Impl> d;
     };

@@ -86,7 +86,11 @@ public:
         const DataSet* ds;
         std::size_t i;
         Row operator*() const { return Row(ds, i); }
-        Iterator& operator++() { ++i; return *this; }
+        Iterator& operator++()
+        {
+            ++i;
+            return *this;
+        }
         bool operator!=(const Iterator& o) const { return i != o.i; }
     };
     Iterator begin() const { return {this, 0}; }
@@ -104,7 +108,8 @@ private:
 class NoSuchColumn : public DatabaseError {
 public:
     explicit NoSuchColumn(const QString& column)
-        : DatabaseError(QStringLiteral("A coluna %1 não existe nesta edição").arg(column)), column_(column) {}
+        : DatabaseError(QStringLiteral("A coluna %1 não existe nesta edição").arg(column)), column_(column)
+    {}
     const QString& column() const { return column_; }
 
 private:

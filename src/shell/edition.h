@@ -18,10 +18,10 @@ inline constexpr int kLastClearEdition = 811; // lbVersaoCripto
 // The parameters row (FARPARAMETROS), nulls kept as empty optionals.
 struct EditionParams {
     int id = 0;
-    QString state;                 // FARPARAESTADO as stored (may be empty)
-    std::optional<int> number;     // FARNUMEROEDICAO
-    std::optional<QDate> date;     // FARDATAEDICAO
-    QString showEan;               // FARMOSTRAEAN
+    QString state;             // FARPARAESTADO as stored (may be empty)
+    std::optional<int> number; // FARNUMEROEDICAO
+    std::optional<QDate> date; // FARDATAEDICAO
+    QString showEan;           // FARMOSTRAEAN
 };
 
 inline const QString kParamsQuery = QStringLiteral("select * from FARPARAMETROS");

@@ -20,22 +20,29 @@ using ColumnValue = std::pair<const char*, Value>;
 // below, each replaced by the overrides given. The substance table has its
 // own 12 % / 0 % column names and no 17.5 % columns, as the substance page
 // reads it.
-inline DataSet priceRow(std::initializer_list<ColumnValue> overrides = {},
-                        PriceTable table = PriceTable::Precos)
+inline DataSet priceRow(std::initializer_list<ColumnValue> overrides = {}, PriceTable table = PriceTable::Precos)
 {
     std::vector<ColumnValue> cols{
-        {"FARPRELABOR", "010"},      {"FARPREMEDIC", "00010"},   {"FARPREAPRE", "0001"},
-        {"FARPREGENERICO", "N"},     {"FARPREALIQ1", 18.01},     {"FARPREALIQ2", 17.01},
-        {"FARPREALIQ3", 20.01},      {"FARPREALIQ4", 18.02},     {"FARPREALIQ5", 17.02},
-        {"FARPREALIQ6", 20.02},      {"FARPREZF", 30.01},        {"FARPREEX6", 60.06},
+        {"FARPRELABOR", "010"}, {"FARPREMEDIC", "00010"}, {"FARPREAPRE", "0001"}, {"FARPREGENERICO", "N"},
+        {"FARPREALIQ1", 18.01}, {"FARPREALIQ2", 17.01},   {"FARPREALIQ3", 20.01}, {"FARPREALIQ4", 18.02},
+        {"FARPREALIQ5", 17.02}, {"FARPREALIQ6", 20.02},   {"FARPREZF", 30.01},    {"FARPREEX6", 60.06},
     };
     if (table == PriceTable::Precos) {
-        cols.insert(cols.end(), {{"FARPPRE_DOZE", 12.01}, {"FARPPRE_DOZEFAB", 12.02}, {"FARPPRE_ZERO", 10.01},
-                                 {"FARPPRE_ZEROFAB", 10.02}, {"PMC17_5", 17.51}, {"PFAB17_5", 17.52},
-                                 {"FARPPRE_ZFFAB", 30.02}, {"PMCZF17", 40.17}, {"PMCZF18", 40.18}});
+        cols.insert(cols.end(), {{"FARPPRE_DOZE", 12.01},
+                                 {"FARPPRE_DOZEFAB", 12.02},
+                                 {"FARPPRE_ZERO", 10.01},
+                                 {"FARPPRE_ZEROFAB", 10.02},
+                                 {"PMC17_5", 17.51},
+                                 {"PFAB17_5", 17.52},
+                                 {"FARPPRE_ZFFAB", 30.02},
+                                 {"PMCZF17", 40.17},
+                                 {"PMCZF18", 40.18}});
     } else {
-        cols.insert(cols.end(), {{"FARMEDSUBCODIGOSUB", 11}, {"FARPRE_DOZE", 12.01}, {"FARPRE_DOZEFAB", 12.02},
-                                 {"FARPRE_ZERO", 10.01}, {"FARPRE_ZEROFAB", 10.02}});
+        cols.insert(cols.end(), {{"FARMEDSUBCODIGOSUB", 11},
+                                 {"FARPRE_DOZE", 12.01},
+                                 {"FARPRE_DOZEFAB", 12.02},
+                                 {"FARPRE_ZERO", 10.01},
+                                 {"FARPRE_ZEROFAB", 10.02}});
     }
     for (const ColumnValue& o : overrides) {
         bool found = false;

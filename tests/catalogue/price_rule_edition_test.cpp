@@ -131,10 +131,10 @@ TEST_F(PriceRuleEdition, ContextAgreesWithPerRowQueries)
             EXPECT_TRUE(ctx.applies(QString::fromLatin1(gen::known::kProductOnco)));
         }
 
-        const Counts prices = compareRows(db, QStringLiteral("FARPRECOS"), Variant::MedicinesByProduct,
-                                          QString::fromLatin1(uf), ctx);
-        const Counts substances = compareRows(db, QStringLiteral("FARPRECOSSUBSTANCIAS"),
-                                              Variant::MedicinesBySubstance, QString::fromLatin1(uf), ctx);
+        const Counts prices =
+            compareRows(db, QStringLiteral("FARPRECOS"), Variant::MedicinesByProduct, QString::fromLatin1(uf), ctx);
+        const Counts substances = compareRows(db, QStringLiteral("FARPRECOSSUBSTANCIAS"), Variant::MedicinesBySubstance,
+                                              QString::fromLatin1(uf), ctx);
         if (ctx.stateExempts) {
             EXPECT_GT(prices.overridden, 0);
             EXPECT_GT(prices.oncologicalWithoutZeroPrice, 0);
@@ -165,20 +165,27 @@ TEST_F(PriceRuleEdition, EveryVariantPricesTheEditionStates)
         Variant variant;
         char kind;
     };
-    const Use uses[] = {{Variant::MedicinesByProduct, 'M'}, {Variant::MedicinesByLaboratory, 'M'},
-                        {Variant::MaterialsByLaboratory, 'M'}, {Variant::MaterialsByProduct, 'M'},
-                        {Variant::SolutionsByProduct, 'M'},    {Variant::SolutionsByLaboratory, 'M'},
-                        {Variant::MedicinesBySubstance, 'M'},  {Variant::MaterialHierarchy, 'M'},
-                        {Variant::PriceReport, 'M'},           {Variant::PriceReport, 'I'},
-                        {Variant::PriceReport, 'S'},           {Variant::Export, 'M'},
-                        {Variant::Export, 'I'},                {Variant::Export, 'S'}};
+    const Use uses[] = {{Variant::MedicinesByProduct, 'M'},
+                        {Variant::MedicinesByLaboratory, 'M'},
+                        {Variant::MaterialsByLaboratory, 'M'},
+                        {Variant::MaterialsByProduct, 'M'},
+                        {Variant::SolutionsByProduct, 'M'},
+                        {Variant::SolutionsByLaboratory, 'M'},
+                        {Variant::MedicinesBySubstance, 'M'},
+                        {Variant::MaterialHierarchy, 'M'},
+                        {Variant::PriceReport, 'M'},
+                        {Variant::PriceReport, 'I'},
+                        {Variant::PriceReport, 'S'},
+                        {Variant::Export, 'M'},
+                        {Variant::Export, 'I'},
+                        {Variant::Export, 'S'}};
     for (const char* uf : {"PR", "RO", "XT", "SP", "MG", "ZF", "XV"}) {
         const StateRecord state = stateOf(db, QString::fromLatin1(uf));
         const bool priced = QByteArray(uf) != "XV";
         for (const Use& use : uses) {
             for (const PriceType type : {PriceType::PMC, PriceType::PFAB}) {
-                SCOPED_TRACE(std::string(uf) + " variant " + std::to_string(int(use.variant)) + " kind " + use.kind +
-                             (type == PriceType::PMC ? " PMC" : " PFAB"));
+                SCOPED_TRACE(std::string(uf) + " variant " + std::to_string(int(use.variant)) + " kind " + use.kind
+                             + (type == PriceType::PMC ? " PMC" : " PFAB"));
                 PriceRequest request;
                 request.type = type;
                 request.reportKind = request.exportKind = QLatin1Char(use.kind);
@@ -211,8 +218,8 @@ TEST_P(PriceRuleOlderEdition, OverrideIsSilentlyInactive)
         EXPECT_NO_THROW(ctx = OncologyContext::load(db, QString::fromLatin1(uf)));
         EXPECT_FALSE(ctx.stateExempts);
         EXPECT_FALSE(ctx.applies(QString::fromLatin1(gen::known::kProductOnco)));
-        const Counts c = compareRows(db, QStringLiteral("FARPRECOS"), Variant::MedicinesByProduct,
-                                     QString::fromLatin1(uf), ctx);
+        const Counts c =
+            compareRows(db, QStringLiteral("FARPRECOS"), Variant::MedicinesByProduct, QString::fromLatin1(uf), ctx);
         EXPECT_EQ(c.overridden, 0);
     }
 }

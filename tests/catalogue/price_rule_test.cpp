@@ -9,8 +9,8 @@
 
 using namespace farq;
 using namespace farq::price;
-using farq::test::PriceTable;
 using farq::test::priceRow;
+using farq::test::PriceTable;
 
 namespace {
 
@@ -147,10 +147,7 @@ const Case kMedicinesByLaboratory[] = {
     {"generic rate 0.5", 18, PMC, "FARPREALIQ1", "SP", 0.5, "S"},
     {"generic rate 0.6", 18, PMC, "FARPPRE_DOZE", "SP", 0.6, "S"},
 };
-TEST(PriceRuleVariants, MedicinesByLaboratory)
-{
-    expectCases(Variant::MedicinesByLaboratory, kMedicinesByLaboratory);
-}
+TEST(PriceRuleVariants, MedicinesByLaboratory) { expectCases(Variant::MedicinesByLaboratory, kMedicinesByLaboratory); }
 
 const Case kMaterialsByLaboratory[] = {
     {"18", 18, PFAB, "FARPREALIQ4"},
@@ -167,10 +164,7 @@ const Case kMaterialsByLaboratory[] = {
     {"no ZF step", 18, PFAB, "FARPREALIQ4", "ZF"},
     {"no generic step", 18, PFAB, "FARPREALIQ4", "MG", 12, "S"},
 };
-TEST(PriceRuleVariants, MaterialsByLaboratory)
-{
-    expectCases(Variant::MaterialsByLaboratory, kMaterialsByLaboratory);
-}
+TEST(PriceRuleVariants, MaterialsByLaboratory) { expectCases(Variant::MaterialsByLaboratory, kMaterialsByLaboratory); }
 
 const Case kMaterialsByProduct[] = {
     {"18", 18, PFAB, "FARPREALIQ4"},
@@ -194,10 +188,7 @@ const Case kMaterialsByProduct[] = {
     {"generic rate 0.5", 18, PFAB, "FARPREALIQ4", "SP", 0.5, "S"},
     {"generic rate 0.6", 18, PFAB, "FARPPRE_DOZEFAB", "SP", 0.6, "S"},
 };
-TEST(PriceRuleVariants, MaterialsByProduct)
-{
-    expectCases(Variant::MaterialsByProduct, kMaterialsByProduct);
-}
+TEST(PriceRuleVariants, MaterialsByProduct) { expectCases(Variant::MaterialsByProduct, kMaterialsByProduct); }
 
 const Case kSolutionsByProduct[] = {
     {"18", 18, PFAB, "FARPREALIQ4"},
@@ -212,10 +203,7 @@ const Case kSolutionsByProduct[] = {
     {"no ZF step", 18, PFAB, "FARPREALIQ4", "ZF"},
     {"no generic step", 18, PFAB, "FARPREALIQ4", "MG", 12, "S"},
 };
-TEST(PriceRuleVariants, SolutionsByProduct)
-{
-    expectCases(Variant::SolutionsByProduct, kSolutionsByProduct);
-}
+TEST(PriceRuleVariants, SolutionsByProduct) { expectCases(Variant::SolutionsByProduct, kSolutionsByProduct); }
 
 const Case kSolutionsByLaboratory[] = {
     {"18", 18, PFAB, "FARPREALIQ4"},
@@ -230,10 +218,7 @@ const Case kSolutionsByLaboratory[] = {
     {"no ZF step", 18, PFAB, "FARPREALIQ4", "ZF"},
     {"no generic step", 18, PFAB, "FARPREALIQ4", "MG", 12, "S"},
 };
-TEST(PriceRuleVariants, SolutionsByLaboratory)
-{
-    expectCases(Variant::SolutionsByLaboratory, kSolutionsByLaboratory);
-}
+TEST(PriceRuleVariants, SolutionsByLaboratory) { expectCases(Variant::SolutionsByLaboratory, kSolutionsByLaboratory); }
 
 // The substance rows have no 17.5 % and no factory ZF column: reading one
 // of them would fail the case.
@@ -282,10 +267,7 @@ const Case kMaterialHierarchy[] = {
     {"no ZF step", 18, PFAB, "FARPREALIQ4", "ZF"},
     {"no generic step", 18, PFAB, "FARPREALIQ4", "MG", 12, "S"},
 };
-TEST(PriceRuleVariants, MaterialHierarchy)
-{
-    expectCases(Variant::MaterialHierarchy, kMaterialHierarchy);
-}
+TEST(PriceRuleVariants, MaterialHierarchy) { expectCases(Variant::MaterialHierarchy, kMaterialHierarchy); }
 
 const Case kPriceReport[] = {
     // kind M: the price type of the PMC box, factory otherwise
@@ -337,10 +319,7 @@ const Case kPriceReport[] = {
     {"S 25", 25, PMC, "0", "SP", 0, "N", 'S'},
     {"S no generic step", 25, PMC, "0", "MG", 12, "S", 'S'},
 };
-TEST(PriceRuleVariants, PriceReport)
-{
-    expectCases(Variant::PriceReport, kPriceReport);
-}
+TEST(PriceRuleVariants, PriceReport) { expectCases(Variant::PriceReport, kPriceReport); }
 
 const Case kExport[] = {
     {"M PMC 18", 18, PMC, "FARPREALIQ1"},
@@ -390,10 +369,7 @@ const Case kExport[] = {
     {"S ZF takes the consumer ZF column", 18, PMC, "FARPREZF", "ZF", 0, "N", 'S'},
     {"S ZF after the generic step", 18, PMC, "FARPREZF", "ZF", 12, "S", 'S'},
 };
-TEST(PriceRuleVariants, Export)
-{
-    expectCases(Variant::Export, kExport);
-}
+TEST(PriceRuleVariants, Export) { expectCases(Variant::Export, kExport); }
 
 // ---------------------------------------------------------------------------
 // The oncological override: the product 00002 is oncological in an
@@ -405,7 +381,7 @@ struct OncoCase {
     PriceType type;
     const char* expected;
     bool oncological;
-    double zero = 5.55;    // the 0 % price of the asked type
+    double zero = 5.55; // the 0 % price of the asked type
     bool zeroNull = false;
     const char* product = "00002";
     bool exempts = true;
@@ -421,8 +397,8 @@ const OncoCase kOncology[] = {
     {"full form, zero-rate price 0", Variant::MedicinesByProduct, PMC, "FARPREALIQ2", false, 0.0},
     {"full form, zero-rate price null", Variant::MedicinesByProduct, PMC, "FARPREALIQ2", false, 0.0, true},
     {"full form, both boxes unchecked", Variant::MedicinesByProduct, NONE, "", false},
-    {"full form, state does not exempt", Variant::MedicinesByProduct, PMC, "FARPREALIQ2", false, 5.55, false,
-     "00002", false},
+    {"full form, state does not exempt", Variant::MedicinesByProduct, PMC, "FARPREALIQ2", false, 5.55, false, "00002",
+     false},
     {"full form, product not oncological", Variant::MedicinesByProduct, PMC, "FARPREALIQ2", false, 5.55, false,
      "00010"},
     {"full form, code with trailing blanks", Variant::MedicinesByProduct, PMC, "FARPPRE_ZERO", true, 5.55, false,
@@ -506,8 +482,7 @@ const RoundingCase kRounding[] = {
     {"solutions by product, down", Variant::SolutionsByProduct, 12, PFAB, "FARPPRE_DOZEFAB", 10.124, 10.12},
     {"solutions by product, half", Variant::SolutionsByProduct, 18, PFAB, "FARPREALIQ4", 10.125, 10.13},
     {"solutions by laboratory, rounded step", Variant::SolutionsByLaboratory, 18, PFAB, "FARPREALIQ4", 10.126, 10.13},
-    {"solutions by laboratory, 17.5 as stored", Variant::SolutionsByLaboratory, 17.5, PFAB, "PFAB17_5", 10.126,
-     10.126},
+    {"solutions by laboratory, 17.5 as stored", Variant::SolutionsByLaboratory, 17.5, PFAB, "PFAB17_5", 10.126, 10.126},
     {"report M", Variant::PriceReport, 18, PMC, "FARPREALIQ1", 10.126, 10.13},
     {"report M, generic column", Variant::PriceReport, 25, PFAB, "FARPPRE_DOZE", 7.3333, 7.33},
     {"report I, factory pass", Variant::PriceReport, 18, PMC, "FARPREALIQ4", 10.126, 10.13, 'I'},
@@ -559,9 +534,8 @@ TEST(PriceRuleResult, TheRuleDoesNotDependOnTheRoundingMode)
 
 TEST(PriceRuleHelpers, RoundRateHalvesToEven)
 {
-    const std::pair<double, double> cases[] = {{17.5, 18}, {12.5, 12}, {18.5, 18}, {0.5, 0},  {1.5, 2},
-                                               {19.5, 20}, {0.6, 1},   {0.4, 0},   {17.4, 17}, {-0.5, 0},
-                                               {12, 12},   {0, 0}};
+    const std::pair<double, double> cases[] = {{17.5, 18}, {12.5, 12}, {18.5, 18}, {0.5, 0},  {1.5, 2}, {19.5, 20},
+                                               {0.6, 1},   {0.4, 0},   {17.4, 17}, {-0.5, 0}, {12, 12}, {0, 0}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(roundRate(in), out) << in;
 }

@@ -29,7 +29,9 @@ QString savedState(const QString& path)
 {
     EditionDatabase db;
     db.connect(path);
-    return db.query(QStringLiteral("select FARPARAESTADO from FARPARAMETROS")).row(0).text(QStringLiteral("FARPARAESTADO"));
+    return db.query(QStringLiteral("select FARPARAESTADO from FARPARAMETROS"))
+        .row(0)
+        .text(QStringLiteral("FARPARAESTADO"));
 }
 
 } // namespace

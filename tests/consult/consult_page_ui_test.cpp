@@ -8,19 +8,19 @@
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
 #include "print/ui/print_preview.h"
-#include "sample_pages.h"
 #include "print_helpers.h"
+#include "sample_pages.h"
 #include "shell/edition.h"
 #include "shell/ui/UFarmaquiMenu.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QAbstractItemView>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,10 +30,10 @@
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -377,7 +377,8 @@ TEST(ConsultMenu, MainWindowOpensTheFormsInTabsAndPrintsThroughItsEditor)
     struct Case {
         const char* form;
         const char* caption;
-    } cases[] = {{"TFFarConsMedi", "Medicamentos-Medicamento"}, {"TFFarConsMate", "Materiais-Material"},
+    } cases[] = {{"TFFarConsMedi", "Medicamentos-Medicamento"},
+                 {"TFFarConsMate", "Materiais-Material"},
                  {"TFFarConsSol", "Soluções-Solução"}};
     for (const Case& c : cases) {
         QWidget* w = window.OpenInTab(QString::fromLatin1(c.form), QString::fromUtf8(c.caption));
@@ -435,8 +436,11 @@ TEST(ConsultCli, LinesEqualWhatTheWindowShows)
             QStringList options;
         };
         std::vector<Case> cases;
-        cases.push_back({std::make_unique<ui::ConsultPage>(context, medicinesByProduct()), "00001", {"--estado", "RJ", "--pfab"}});
-        cases.push_back({std::make_unique<ui::ConsultPage>(context, medicinesByProduct()), "00002", {}}); // the saved state: ZF, PMC
+        cases.push_back(
+            {std::make_unique<ui::ConsultPage>(context, medicinesByProduct()), "00001", {"--estado", "RJ", "--pfab"}});
+        cases.push_back({std::make_unique<ui::ConsultPage>(context, medicinesByProduct()),
+                         "00002",
+                         {}}); // the saved state: ZF, PMC
         cases.push_back({std::make_unique<TFFarConsMate>(context), "00004", {}});
         cases.push_back({std::make_unique<ui::ConsultPage>(context, solutionsByProduct()), "00005", {}});
         for (Case& c : cases) {
@@ -449,8 +453,8 @@ TEST(ConsultCli, LinesEqualWhatTheWindowShows)
             form.selectEntry(entryIndex(form, c.product));
             form.execute();
             const QStringList window = editorLines(form.editor());
-            const QStringList args = QStringList{"--banco", path, "consulta", form.page().cliName, "--produto",
-                                                 c.product} + c.options;
+            const QStringList args =
+                QStringList{"--banco", path, "consulta", form.page().cliName, "--produto", c.product} + c.options;
             const CliRun text = runCli(args);
             ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
             QString out = QString::fromUtf8(text.out);
@@ -514,8 +518,8 @@ TEST(ConsultPrint, EveryPageHasTheHeaderBandWithItsNumber)
     const QString path = test::editionCopy(o);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("pagina.pdf"));
-    const CliRun r = runCli({"--banco", path, "consulta", "medicamentos-produto", "--produto", gen::known::kBigProduct,
-                             "--pdf", pdf});
+    const CliRun r = runCli(
+        {"--banco", path, "consulta", "medicamentos-produto", "--produto", gen::known::kBigProduct, "--pdf", pdf});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     const int pages = pdfPages(pdf);
@@ -531,4 +535,3 @@ TEST(ConsultPrint, EveryPageHasTheHeaderBandWithItsNumber)
     EXPECT_TRUE(pdfPageText(pdf, 1).contains(QStringLiteral("Apresentação")));
     EXPECT_FALSE(pdfPageText(pdf, 2).contains(QStringLiteral("Apresentação")));
 }
-

@@ -33,7 +33,8 @@ StateRecord state(const char* uf, double rate)
 PageData dataWithStates()
 {
     PageData d;
-    d.lists = {{{QStringLiteral("00001"), QStringLiteral("Amoxicilina")}, {QStringLiteral("00002 "), QStringLiteral("Dipirona")}}};
+    d.lists = {{{QStringLiteral("00001"), QStringLiteral("Amoxicilina")},
+                {QStringLiteral("00002 "), QStringLiteral("Dipirona")}}};
     d.states = {state("MG", 18), state("SP", 18), state("ZF", 18)};
     d.saved = state("SP", 18);
     d.savedCode = QStringLiteral("SP");

@@ -22,7 +22,6 @@ QT_END_NAMESPACE
 namespace farq::consult {
 inline void PrintTo(const PageLine& l, std::ostream* os)
 {
-    *os << (l.bold ? "[b]" : "") << "[" << colourName(l.colour).toStdString() << "] \"" << l.text.toStdString()
-        << '"';
+    *os << (l.bold ? "[b]" : "") << "[" << colourName(l.colour).toStdString() << "] \"" << l.text.toStdString() << '"';
 }
 } // namespace farq::consult

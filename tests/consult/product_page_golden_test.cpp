@@ -172,8 +172,8 @@ TEST(ProductPageRun, HierarchyOfTheFirstPriceRow)
     ASSERT_FALSE(chain.isEmpty());
     EXPECT_LE(chain.size(), kHierarchyLevels);
     // The top level is one of the three top nodes.
-    EXPECT_TRUE(QStringList({"Materiais Médicos", "Material de Enfermagem", "Órteses e Próteses"})
-                    .contains(chain.first()))
+    EXPECT_TRUE(
+        QStringList({"Materiais Médicos", "Material de Enfermagem", "Órteses e Próteses"}).contains(chain.first()))
         << chain.first();
     r.fields = {{QStringLiteral("Material"), QStringLiteral("99999")}};
     EXPECT_TRUE(firstRowHierarchy(edition, page, r).isEmpty());
@@ -188,10 +188,10 @@ TEST(ProductPageRun, BoundaryRowsColumnByColumn)
     struct Case {
         ProductPageId page;
         const char* product;
-        int length;       // presentation name length
-        int lines;        // lines of the row
-        int editionAt;    // 1-based column of the edition field on the last line
-        bool dots;        // leader dots on the last line
+        int length;    // presentation name length
+        int lines;     // lines of the row
+        int editionAt; // 1-based column of the edition field on the last line
+        bool dots;     // leader dots on the last line
     } cases[] = {
         {ProductPageId::Medicines, gen::known::kBoundaryMedicine, 77, 1, 81, false},
         {ProductPageId::Medicines, gen::known::kBoundaryMedicine, 78, 2, 81, true},
@@ -205,8 +205,8 @@ TEST(ProductPageRun, BoundaryRowsColumnByColumn)
     };
     for (const Case& c : cases) {
         const PageDescription& page = productPage(c.page);
-        const PageRequest r = requestFor(edition, page, QString::fromLatin1(c.product), QStringLiteral("SP"),
-                                         price::PriceType::PFAB);
+        const PageRequest r =
+            requestFor(edition, page, QString::fromLatin1(c.product), QStringLiteral("SP"), price::PriceType::PFAB);
         const std::optional<Page> p = runPage(edition, page, r, br);
         ASSERT_TRUE(p);
         const QString name = QStringLiteral("Apresentação de %1 caracteres").arg(c.length);

@@ -21,25 +21,46 @@ namespace {
 const QLocale kBr(QLocale::Portuguese, QLocale::Brazil);
 
 const QStringList kColumns = {
-    "FARPRELABOR", "FARPREMEDIC", "FARPREAPRE", "FARPREEDICAO", "FARPREGENERICO", "FARPREALIQ1", "FARPREALIQ2",
-    "FARPREALIQ3", "FARPREALIQ4", "FARPREALIQ5", "FARPREALIQ6", "FARPPRE_DOZE", "FARPPRE_ZERO", "FARPPRE_DOZEFAB",
-    "FARPPRE_ZEROFAB", "PMC17_5", "PFAB17_5", "FARPREZF", "FARPPRE_ZFFAB", "PMCZF17", "PMCZF17_5", "PMCZF18",
-    "PFABZF17", "PFABZF17_5", "PFABZF18", "FARPREIPI", "FARLABDESCRICAO", "FARAPRDESCRICAO", "FARMEDDESCRICAO",
-    "FARPREHIERARQUIA"};
+    "FARPRELABOR",   "FARPREMEDIC",     "FARPREAPRE",      "FARPREEDICAO",    "FARPREGENERICO",  "FARPREALIQ1",
+    "FARPREALIQ2",   "FARPREALIQ3",     "FARPREALIQ4",     "FARPREALIQ5",     "FARPREALIQ6",     "FARPPRE_DOZE",
+    "FARPPRE_ZERO",  "FARPPRE_DOZEFAB", "FARPPRE_ZEROFAB", "PMC17_5",         "PFAB17_5",        "FARPREZF",
+    "FARPPRE_ZFFAB", "PMCZF17",         "PMCZF17_5",       "PMCZF18",         "PFABZF17",        "PFABZF17_5",
+    "PFABZF18",      "FARPREIPI",       "FARLABDESCRICAO", "FARAPRDESCRICAO", "FARMEDDESCRICAO", "FARPREHIERARQUIA"};
 
 // One price row: every price column carries a value that names it (PMC
 // columns 1xx, PFAB columns 2xx, ZF columns 1017.. / 2017..).
 std::map<QString, Value> priceRow(const QString& lab, const QString& apr, std::map<QString, Value> changes = {})
 {
-    std::map<QString, Value> r{
-        {"FARPRELABOR", "001"}, {"FARPREMEDIC", "00001"}, {"FARPREAPRE", "0001"}, {"FARPREEDICAO", 811},
-        {"FARPREGENERICO", "N"}, {"FARPREALIQ1", 118.0}, {"FARPREALIQ2", 117.0}, {"FARPREALIQ3", 120.0},
-        {"FARPREALIQ4", 218.0}, {"FARPREALIQ5", 217.0}, {"FARPREALIQ6", 220.0}, {"FARPPRE_DOZE", 112.0},
-        {"FARPPRE_ZERO", 100.5}, {"FARPPRE_DOZEFAB", 212.0}, {"FARPPRE_ZEROFAB", 200.5}, {"PMC17_5", 117.5},
-        {"PFAB17_5", 217.5}, {"FARPREZF", 150.0}, {"FARPPRE_ZFFAB", 250.0}, {"PMCZF17", 1017.0},
-        {"PMCZF17_5", 1017.5}, {"PMCZF18", 1018.0}, {"PFABZF17", 2017.0}, {"PFABZF17_5", 2017.5},
-        {"PFABZF18", 2018.0}, {"FARPREIPI", 12.0}, {"FARLABDESCRICAO", lab}, {"FARAPRDESCRICAO", apr},
-        {"FARMEDDESCRICAO", "Produto"}, {"FARPREHIERARQUIA", 0}};
+    std::map<QString, Value> r{{"FARPRELABOR", "001"},
+                               {"FARPREMEDIC", "00001"},
+                               {"FARPREAPRE", "0001"},
+                               {"FARPREEDICAO", 811},
+                               {"FARPREGENERICO", "N"},
+                               {"FARPREALIQ1", 118.0},
+                               {"FARPREALIQ2", 117.0},
+                               {"FARPREALIQ3", 120.0},
+                               {"FARPREALIQ4", 218.0},
+                               {"FARPREALIQ5", 217.0},
+                               {"FARPREALIQ6", 220.0},
+                               {"FARPPRE_DOZE", 112.0},
+                               {"FARPPRE_ZERO", 100.5},
+                               {"FARPPRE_DOZEFAB", 212.0},
+                               {"FARPPRE_ZEROFAB", 200.5},
+                               {"PMC17_5", 117.5},
+                               {"PFAB17_5", 217.5},
+                               {"FARPREZF", 150.0},
+                               {"FARPPRE_ZFFAB", 250.0},
+                               {"PMCZF17", 1017.0},
+                               {"PMCZF17_5", 1017.5},
+                               {"PMCZF18", 1018.0},
+                               {"PFABZF17", 2017.0},
+                               {"PFABZF17_5", 2017.5},
+                               {"PFABZF18", 2018.0},
+                               {"FARPREIPI", 12.0},
+                               {"FARLABDESCRICAO", lab},
+                               {"FARAPRDESCRICAO", apr},
+                               {"FARMEDDESCRICAO", "Produto"},
+                               {"FARPREHIERARQUIA", 0}};
     for (auto& [k, v] : changes)
         r[k] = v;
     return r;
@@ -129,10 +150,16 @@ TEST(MedicinesPage, HeadingLineOneTellsTheRateTheGenericOrTheOncologicalExemptio
         {"lower-case generic mark", state("MG", 18, 12), {genericLower}, {}, "Laboratório ( ICMS 12 % )"},
         {"only a later row generic", state("MG", 18, 12), {plain, generic}, {}, "Laboratório ( ICMS 18,0 % ) "},
         {"generic rate rounds to 0", state("XX", 18, 0.5), {generic}, {}, "Laboratório ( ICMS 18,0 % ) "},
-        {"oncological first row", state("RJ", 20, 0, "S"), {onco}, exempting({"00002"}),
+        {"oncological first row",
+         state("RJ", 20, 0, "S"),
+         {onco},
+         exempting({"00002"}),
          "Laboratório ( ICMS 0 % ) Medicamento Oncológico"},
-        {"oncological first row without a 0 % price", state("RJ", 20, 0, "S"), {oncoNoZero, onco},
-         exempting({"00002"}), "Laboratório ( ICMS 20,0 % ) "},
+        {"oncological first row without a 0 % price",
+         state("RJ", 20, 0, "S"),
+         {oncoNoZero, onco},
+         exempting({"00002"}),
+         "Laboratório ( ICMS 20,0 % ) "},
     };
     for (const Case& c : cases) {
         const Page p = write(medicines(), c.st, PriceType::PMC, rowsOf(c.rows), c.onco);
@@ -160,8 +187,8 @@ TEST(MedicinesPage, RowLineIsDescriptionDotsEditionSeparatorAndPrice)
     const Page p = write(medicines(), state("SP", 18), PriceType::PMC, rows);
     ASSERT_EQ(p.lines.size(), 4u);
     EXPECT_EQ(p.lines[2], groupLine(QStringLiteral("Laboratório D'Ávila Ltda.")));
-    const QString expected = withLeader(QStringLiteral("   Comprimido revestido 10 mg"), 80)
-                           + QStringLiteral("  811....      118,00");
+    const QString expected =
+        withLeader(QStringLiteral("   Comprimido revestido 10 mg"), 80) + QStringLiteral("  811....      118,00");
     EXPECT_EQ(p.lines[3], rowLine(expected));
     EXPECT_EQ(expected.size(), 101);
 }
@@ -174,9 +201,9 @@ TEST(MedicinesPage, PricesFollowTheStateAndTheBoxes)
         PriceType type;
         const char* tail;
     } cases[] = {
-        {state("SP", 18), PriceType::PMC, "      118,00"},  {state("SP", 18), PriceType::PFAB, "      218,00"},
+        {state("SP", 18), PriceType::PMC, "      118,00"},   {state("SP", 18), PriceType::PFAB, "      218,00"},
         {state("RO", 17.5), PriceType::PMC, "      117,50"}, {state("PR", 19), PriceType::PMC, "      120,00"},
-        {state("PR", 19), PriceType::PFAB, "      220,00"}, {state("SP", 18), PriceType::None, "        0,00"},
+        {state("PR", 19), PriceType::PFAB, "      220,00"},  {state("SP", 18), PriceType::None, "        0,00"},
         {state("XV", 25), PriceType::PMC, "        0,00"},
     };
     for (const Case& c : cases) {
@@ -251,20 +278,23 @@ TEST(ProductPages, SavedStatePagesChooseTheirOwnVariant)
     const DataSet rows = rowsOf({priceRow("Lab", "A")});
     // At 17.5 %: materials take the exact 17.5 column, solutions the 18 % one.
     EXPECT_TRUE(write(materials(), state("RO", 17.5), PriceType::PFAB, rows)
-                    .lines.back().text.endsWith(QStringLiteral("      217,50       12,00")));
+                    .lines.back()
+                    .text.endsWith(QStringLiteral("      217,50       12,00")));
     EXPECT_TRUE(write(solutions(), state("RO", 17.5), PriceType::PFAB, rows)
-                    .lines.back().text.endsWith(QStringLiteral(".....      218,00")));
+                    .lines.back()
+                    .text.endsWith(QStringLiteral(".....      218,00")));
 }
 
 TEST(ProductPages, GroupLineForEveryChangeOfLaboratory)
 {
-    const DataSet rows = rowsOf({priceRow("Lab A  ", "a1"), priceRow("Lab A  ", "a2"), priceRow("Lab B", "b1"),
-                                 priceRow("Lab A  ", "a3")});
+    const DataSet rows = rowsOf(
+        {priceRow("Lab A  ", "a1"), priceRow("Lab A  ", "a2"), priceRow("Lab B", "b1"), priceRow("Lab A  ", "a3")});
     const Page p = write(materials(), state("SP", 18), PriceType::PFAB, rows);
     QStringList kinds;
     for (const PageLine& l : p.lines)
-        kinds << (l.bold ? QStringLiteral("H") : l.colour == LineColour::Blue ? QStringLiteral("G:") + l.text
-                                                                              : QStringLiteral("R"));
+        kinds << (l.bold                         ? QStringLiteral("H")
+                  : l.colour == LineColour::Blue ? QStringLiteral("G:") + l.text
+                                                 : QStringLiteral("R"));
     EXPECT_EQ(kinds, QStringList({"H", "H", "G:Lab A  ", "R", "R", "G:Lab B", "R", "G:Lab A  ", "R"}));
 }
 
@@ -347,8 +377,8 @@ TEST(HierarchyChain, TopLevelFirstAndAtMostEightLevels)
     h.appendRow({50.0, 99.0, QStringLiteral("Órfão"), 2});
     EXPECT_EQ(hierarchyChain(h, 3), QStringList({"Nível 1", "Nível 2", "Nível 3"}));
     EXPECT_EQ(hierarchyChain(h, 1), QStringList({"Nível 1"}));
-    EXPECT_EQ(hierarchyChain(h, 10), QStringList({"Nível 3", "Nível 4", "Nível 5", "Nível 6", "Nível 7", "Nível 8",
-                                                  "Nível 9", "Nível 10"}));
+    EXPECT_EQ(hierarchyChain(h, 10),
+              QStringList({"Nível 3", "Nível 4", "Nível 5", "Nível 6", "Nível 7", "Nível 8", "Nível 9", "Nível 10"}));
     EXPECT_EQ(hierarchyChain(h, 50), QStringList({"Órfão"}));
     EXPECT_TRUE(hierarchyChain(h, 77).isEmpty());
 }

@@ -1,8 +1,8 @@
 #include "consult/page_lines.h"
 #include "consult/page_runner.h"
-#include "shell/cipher.h"
 #include "consult/row_blocks.h"
 #include "print_helpers.h"
+#include "shell/cipher.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,18 @@ TEST(MoneyFormat, FollowsThePatternWithRegionalSeparators)
         const QLocale* locale;
         const char* expected;
     } cases[] = {
-        {0.0, &kBr, "0,00"},           {5.0, &kBr, "5,00"},
-        {12.345, &kBr, "12,35"},       {2.675, &kBr, "2,68"},       // the decimal text rounds half up
-        {999.999, &kBr, "1.000,00"},   {1234.5, &kBr, "1.234,50"},
-        {1234567.891, &kBr, "1.234.567,89"}, {123456789.0, &kBr, "123.456.789,00"},
-        {-1234.5, &kBr, "-1.234,50"},  {-0.001, &kBr, "0,00"},
-        {1234567.891, &kC, "1,234,567.89"},  {0.5, &kC, "0.50"},
+        {0.0, &kBr, "0,00"},
+        {5.0, &kBr, "5,00"},
+        {12.345, &kBr, "12,35"},
+        {2.675, &kBr, "2,68"}, // the decimal text rounds half up
+        {999.999, &kBr, "1.000,00"},
+        {1234.5, &kBr, "1.234,50"},
+        {1234567.891, &kBr, "1.234.567,89"},
+        {123456789.0, &kBr, "123.456.789,00"},
+        {-1234.5, &kBr, "-1.234,50"},
+        {-0.001, &kBr, "0,00"},
+        {1234567.891, &kC, "1,234,567.89"},
+        {0.5, &kC, "0.50"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatMoney(c.value, *c.locale), QString::fromUtf8(c.expected)) << c.value;
@@ -67,21 +73,19 @@ TEST(RowLines, WrapAndLeaderBoundaries)
     const QString tail = QStringLiteral("PRICE");
     struct Case {
         const RowShape* shape;
-        int length;            // description length
-        int lines;             // lines of the row
-        int lastDescLength;    // indented description on the last line (before dots)
-        int editionColumn;     // 1-based column where the edition field starts
+        int length;         // description length
+        int lines;          // lines of the row
+        int lastDescLength; // indented description on the last line (before dots)
+        int editionColumn;  // 1-based column where the edition field starts
     } cases[] = {
-        {&medicines, 10, 1, 13, 81},
-        {&medicines, 77, 1, 80, 81},   // W - 3: exactly W long, no dots
-        {&medicines, 78, 2, 4, 81},    // indented 81 > L: one character continues
-        {&medicines, 85, 2, 11, 81},   // first 80 on their own line, "   " + 8 more
-        {&medicines, 154, 2, 80, 81},  // indented L + W - 3: the continuation is exactly W long
-        {&medicines, 155, 2, 81, 82},  // longer: the continuation passes W, no dots
-        {&solutions, 75, 1, 78, 79},   // W - 3
-        {&solutions, 76, 1, 79, 80},   // 79 to 102 indented: neither leader nor wrap
-        {&solutions, 99, 1, 102, 103},
-        {&solutions, 100, 2, 4, 79},   // indented 103 > L = 102: wraps
+        {&medicines, 10, 1, 13, 81},   {&medicines, 77, 1, 80, 81}, // W - 3: exactly W long, no dots
+        {&medicines, 78, 2, 4, 81},                                 // indented 81 > L: one character continues
+        {&medicines, 85, 2, 11, 81},                                // first 80 on their own line, "   " + 8 more
+        {&medicines, 154, 2, 80, 81}, // indented L + W - 3: the continuation is exactly W long
+        {&medicines, 155, 2, 81, 82}, // longer: the continuation passes W, no dots
+        {&solutions, 75, 1, 78, 79},  // W - 3
+        {&solutions, 76, 1, 79, 80},  // 79 to 102 indented: neither leader nor wrap
+        {&solutions, 99, 1, 102, 103}, {&solutions, 100, 2, 4, 79}, // indented 103 > L = 102: wraps
     };
     for (const Case& c : cases) {
         QString desc;
@@ -171,9 +175,9 @@ TEST(PageWriter, GroupLinesOnEveryChangeAndTheCaretWord)
     for (const PageLine& l : p.lines)
         shape << (l.bold ? "H:" : l.colour == LineColour::Blue ? "G:" : "R:") + l.text;
     // An empty group key equals the cleared UltimoGrupo only at the start; after "B" it is a change.
-    EXPECT_EQ(shape, QStringList({"H:Medicamento X", "H:   Apresentação", "G:A", "R:   linha 0", "R:   linha 1 c",
-                                  "R:   om resto", "G:B", "R:   linha 2", "G:", "R:   linha 3", "G:A",
-                                  "R:   linha 4"}));
+    EXPECT_EQ(shape,
+              QStringList({"H:Medicamento X", "H:   Apresentação", "G:A", "R:   linha 0", "R:   linha 1 c",
+                           "R:   om resto", "G:B", "R:   linha 2", "G:", "R:   linha 3", "G:A", "R:   linha 4"}));
     EXPECT_TRUE(p.caretToStart);
     page.caretWord = QStringLiteral("Materiais");
     EXPECT_FALSE(writePage(page, request, rows, clear, {}).caretToStart);

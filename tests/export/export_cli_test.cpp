@@ -4,8 +4,8 @@
 #include "export/export_selection.h"
 #include "export/export_writer.h"
 
-#include "shell/edition.h"
 #include "export_test_support.h"
+#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <QBuffer>
@@ -91,7 +91,8 @@ TEST_F(ExportCli, SameBytesAsTheWindowsWriter)
                              .arg(QLatin1String(gen::known::kMaterial)));
     const SameBytesCase cases[] = {
         {"medicines defaults", 'M', {}, [](ExportRequest&) {}},
-        {"medicines fixed codes PFB generic", 'M',
+        {"medicines fixed codes PFB generic",
+         'M',
          {"--arquivo", "fixo", "--conteudo", "codigo", "--preco", "PFB", "--generico"},
          [](ExportRequest& r) {
              r.fileType = FileType::TamanhoFixo;
@@ -99,24 +100,32 @@ TEST_F(ExportCli, SameBytesAsTheWindowsWriter)
              r.priceType = PriceType::PFAB;
              r.generico = true;
          }},
-        {"medicines names restricted", 'M', {"--conteudo", "descricao", "--sem-ean", "--sem-tiss", "--restrito"},
+        {"medicines names restricted",
+         'M',
+         {"--conteudo", "descricao", "--sem-ean", "--sem-tiss", "--restrito"},
          [](ExportRequest& r) {
              r.content = Content::Descricao;
              r.ean = r.tiss = false;
              r.restrito = true;
          }},
-        {"materials fixed hierarchy", 'I', {"--arquivo", "fixo", "--hierarquia"},
+        {"materials fixed hierarchy",
+         'I',
+         {"--arquivo", "fixo", "--hierarquia"},
          [](ExportRequest& r) {
              r.fileType = FileType::TamanhoFixo;
              r.hierarquia = true;
          }},
-        {"materials delimited codes parenteral", 'I', {"--conteudo", "codigo", "--sem-tuss", "--parenteral"},
+        {"materials delimited codes parenteral",
+         'I',
+         {"--conteudo", "codigo", "--sem-tuss", "--parenteral"},
          [](ExportRequest& r) {
              r.content = Content::Codigo;
              r.tuss = false;
              r.parenteral = true;
          }},
-        {"solutions fixed names", 'S', {"--arquivo", "fixo", "--conteudo", "descricao", "--sem-tiss"},
+        {"solutions fixed names",
+         'S',
+         {"--arquivo", "fixo", "--conteudo", "descricao", "--sem-tiss"},
          [](ExportRequest& r) {
              r.fileType = FileType::TamanhoFixo;
              r.content = Content::Descricao;
@@ -125,9 +134,9 @@ TEST_F(ExportCli, SameBytesAsTheWindowsWriter)
     };
     for (const SameBytesCase& c : cases) {
         const QString file = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt"));
-        const CliResult r = cli(QStringList{QStringLiteral("--tipo"), QString(QLatin1Char(c.kind)),
-                                            QStringLiteral("--saida"), file}
-                                + c.args);
+        const CliResult r =
+            cli(QStringList{QStringLiteral("--tipo"), QString(QLatin1Char(c.kind)), QStringLiteral("--saida"), file}
+                + c.args);
         ASSERT_EQ(r.code, 0) << c.name << ": " << qPrintable(r.err);
         EXPECT_TRUE(r.out.isEmpty()) << c.name;
         ExportRequest request = defaultRequest(QLatin1Char(c.kind), false);
@@ -168,8 +177,8 @@ TEST_F(ExportCli, MarkedUsesTheMarksAndKeepsThem)
     request.todos = false;
     const QByteArray expected = writer(request);
     const QString file = dir.filePath(QStringLiteral("marcados.txt"));
-    const CliResult r = cli({QStringLiteral("--tipo"), QStringLiteral("M"), QStringLiteral("--marcados"),
-                             QStringLiteral("--saida"), file});
+    const CliResult r = cli(
+        {QStringLiteral("--tipo"), QStringLiteral("M"), QStringLiteral("--marcados"), QStringLiteral("--saida"), file});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_EQ(read(file), expected);
     EXPECT_EQ(marks(), 1);
@@ -222,7 +231,8 @@ TEST_F(ExportCli, OfferedOptionsOfTheEditionAreAccepted)
     o.edition = 800;
     o.state = QStringLiteral("GO");
     open(o);
-    for (const QStringList& args : {QStringList{"--tipo", "I", "--parenteral"}, QStringList{"--tipo", "M", "--oncologico"}}) {
+    for (const QStringList& args :
+         {QStringList{"--tipo", "I", "--parenteral"}, QStringList{"--tipo", "M", "--oncologico"}}) {
         const QString file = dir.filePath(QStringLiteral("aceito.txt"));
         const CliResult r = cli(args + QStringList{QStringLiteral("--saida"), file});
         EXPECT_EQ(r.code, 0) << qPrintable(args.join(' ')) << ": " << qPrintable(r.err);
@@ -242,9 +252,14 @@ TEST_F(ExportCli, ProgressOnlyWhenStderrIsATerminal)
     const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
     if (script.isEmpty())
         GTEST_SKIP() << "no script(1) to give the command a terminal";
-    const QStringList command{qEnvironmentVariable("FARQ_CLI"), QStringLiteral("--banco"), path_,
-                              QStringLiteral("exporta"), QStringLiteral("--tipo"), QStringLiteral("S"),
-                              QStringLiteral("--saida"), file};
+    const QStringList command{qEnvironmentVariable("FARQ_CLI"),
+                              QStringLiteral("--banco"),
+                              path_,
+                              QStringLiteral("exporta"),
+                              QStringLiteral("--tipo"),
+                              QStringLiteral("S"),
+                              QStringLiteral("--saida"),
+                              file};
     QStringList quoted;
     for (const QString& a : command)
         quoted << QLatin1Char('\'') + a + QLatin1Char('\'');

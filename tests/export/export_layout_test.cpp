@@ -38,15 +38,17 @@ TEST_P(FormatNumber, PointDecimalsNoGroupingHalvesAwayFromZero)
     EXPECT_EQ(formatNumber(c.value, c.decimals), QString::fromLatin1(c.expected)) << c.value;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FormatNumber,
-    ::testing::Values(NumberCase{0.0, 2, "0.00"}, NumberCase{12.3, 2, "12.30"}, NumberCase{1234567.891, 2, "1234567.89"},
-                      NumberCase{1.005, 2, "1.01"}, NumberCase{2.675, 2, "2.68"}, NumberCase{5.125, 2, "5.13"},
-                      NumberCase{999.995, 2, "1000.00"}, NumberCase{-3.5, 2, "-3.50"}, NumberCase{-1.005, 2, "-1.01"},
-                      NumberCase{-0.004, 2, "0.00"}, NumberCase{1e-7, 2, "0.00"}, NumberCase{100.0, 2, "100.00"},
-                      NumberCase{double(12.35f), 2, "12.35"}, NumberCase{20.0, 0, "20"}, NumberCase{0.5, 0, "1"},
-                      NumberCase{2.5, 0, "3"}, NumberCase{2.4999, 0, "2"}, NumberCase{812.0, 0, "812"},
-                      NumberCase{std::numeric_limits<double>::quiet_NaN(), 2, "0.00"}));
+INSTANTIATE_TEST_SUITE_P(Table, FormatNumber,
+                         ::testing::Values(NumberCase{0.0, 2, "0.00"}, NumberCase{12.3, 2, "12.30"},
+                                           NumberCase{1234567.891, 2, "1234567.89"}, NumberCase{1.005, 2, "1.01"},
+                                           NumberCase{2.675, 2, "2.68"}, NumberCase{5.125, 2, "5.13"},
+                                           NumberCase{999.995, 2, "1000.00"}, NumberCase{-3.5, 2, "-3.50"},
+                                           NumberCase{-1.005, 2, "-1.01"}, NumberCase{-0.004, 2, "0.00"},
+                                           NumberCase{1e-7, 2, "0.00"}, NumberCase{100.0, 2, "100.00"},
+                                           NumberCase{double(12.35f), 2, "12.35"}, NumberCase{20.0, 0, "20"},
+                                           NumberCase{0.5, 0, "1"}, NumberCase{2.5, 0, "3"}, NumberCase{2.4999, 0, "2"},
+                                           NumberCase{812.0, 0, "812"},
+                                           NumberCase{std::numeric_limits<double>::quiet_NaN(), 2, "0.00"}));
 
 TEST(FormatNumberRange, ThousandthsRoundHalfUpLikeDecimalArithmetic)
 {
@@ -151,7 +153,8 @@ TEST(RecordFields, WidthsCutsAndNumbers)
     // Every field a layout writes has its width.
     for (PriceType type : {PriceType::PMC, PriceType::PFAB})
         for (bool zf : {false, true}) {
-            const ExportRequest r = request(QLatin1Char('M'), Content::CodigoDescricao, FileType::TamanhoFixo, type, zf);
+            const ExportRequest r =
+                request(QLatin1Char('M'), Content::CodigoDescricao, FileType::TamanhoFixo, type, zf);
             const RecordFields all = recordFields(v, r);
             for (Field field : mainPart(r.content, priceGroup(r), r.fileType))
                 EXPECT_EQ(all[field].size(), fieldWidth(field)) << int(field);
@@ -208,8 +211,11 @@ TEST(RecordFields, OrdinanceFlagByKind)
 
 TEST(RecordFields, HierarchyWithoutNodeIsBlank)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"17", "17        "}, {"0", "          "}, {"", "          "}, {"-1", "          "}, {"12345678901", "1234567890"}};
+    const std::pair<const char*, const char*> cases[] = {{"17", "17        "},
+                                                         {"0", "          "},
+                                                         {"", "          "},
+                                                         {"-1", "          "},
+                                                         {"12345678901", "1234567890"}};
     for (const auto& [stored, expected] : cases) {
         PriceRowValues v = sampleRow();
         v.hierarchy = QString::fromLatin1(stored);
@@ -250,36 +256,131 @@ std::vector<FixedCase> fixedCases()
     const QString price = QStringLiteral("         123.46");
     const QString unit = QStringLiteral("           6.17");
     return {
-        {"codigo-plain", Content::Codigo, PriceType::PMC, false, 60,
-         {{1, 3, "001"}, {4, 8, "00002"}, {9, 12, "0003"}, {13, 27, price}, {28, 31, "  20"}, {32, 34, "PMC"},
-          {35, 49, unit}, {50, 54, "  812"}, {55, 59, "12.50"}, {60, 60, "S"}}},
-        {"codigo-zfpmc", Content::Codigo, PriceType::PMC, true, 56,
-         {{1, 12, "001000020003"}, {13, 27, "          90.50"}, {28, 30, "PMC"}, {31, 45, unit}, {46, 50, "  812"},
-          {51, 55, "12.50"}, {56, 56, "S"}}},
-        {"codigo-zfpfb", Content::Codigo, PriceType::PFAB, true, 90,
-         {{1, 12, "001000020003"}, {13, 27, "          65.10"}, {28, 42, "          65.20"},
-          {43, 57, "          65.30"}, {58, 61, "  20"}, {62, 64, "PFB"}, {65, 79, unit}, {80, 84, "  812"},
-          {85, 89, "12.50"}, {90, 90, "S"}}},
-        {"descricao-plain", Content::Descricao, PriceType::PMC, false, 318,
-         {{1, 40, kLab}, {41, 120, kProduct}, {121, 270, kPres}, {271, 285, price}, {286, 289, "  20"},
-          {290, 292, "PMC"}, {293, 307, unit}, {308, 312, "  812"}, {313, 317, "12.50"}, {318, 318, "S"}}},
-        {"descricao-zfpmc", Content::Descricao, PriceType::PMC, true, 348,
-         {{1, 270, kLab + kProduct + kPres}, {271, 285, "          90.50"}, {286, 300, "          90.75"},
-          {301, 315, "          91.00"}, {316, 319, "  20"}, {320, 322, "PMC"}, {323, 337, unit},
-          {338, 342, "  812"}, {343, 347, "12.50"}, {348, 348, "S"}}},
-        {"descricao-zfpfb", Content::Descricao, PriceType::PFAB, true, 348,
-         {{271, 285, "          65.10"}, {286, 300, "          65.20"}, {301, 315, "          65.30"},
-          {316, 319, "  20"}, {320, 322, "PFB"}, {348, 348, "S"}}},
-        {"codigo-descricao-plain", Content::CodigoDescricao, PriceType::PMC, false, 330,
-         {{1, 3, "001"}, {4, 43, kLab}, {44, 48, "00002"}, {49, 128, kProduct}, {129, 132, "0003"},
-          {133, 282, kPres}, {283, 297, price}, {298, 301, "  20"}, {302, 304, "PMC"}, {305, 319, unit},
-          {320, 324, "  812"}, {325, 329, "12.50"}, {330, 330, "S"}}},
-        {"codigo-descricao-zfpmc", Content::CodigoDescricao, PriceType::PMC, true, 360,
-         {{1, 3, "001"}, {4, 43, kLab}, {283, 297, "          90.50"}, {298, 312, "          90.75"},
-          {313, 327, "          91.00"}, {328, 331, "  20"}, {332, 334, "PMC"}, {335, 349, unit},
-          {350, 354, "  812"}, {355, 359, "12.50"}, {360, 360, "S"}}},
-        {"codigo-descricao-zfpfb", Content::CodigoDescricao, PriceType::PFAB, true, 360,
-         {{283, 297, "          65.10"}, {298, 312, "          65.20"}, {313, 327, "          65.30"},
+        {"codigo-plain",
+         Content::Codigo,
+         PriceType::PMC,
+         false,
+         60,
+         {{1, 3, "001"},
+          {4, 8, "00002"},
+          {9, 12, "0003"},
+          {13, 27, price},
+          {28, 31, "  20"},
+          {32, 34, "PMC"},
+          {35, 49, unit},
+          {50, 54, "  812"},
+          {55, 59, "12.50"},
+          {60, 60, "S"}}},
+        {"codigo-zfpmc",
+         Content::Codigo,
+         PriceType::PMC,
+         true,
+         56,
+         {{1, 12, "001000020003"},
+          {13, 27, "          90.50"},
+          {28, 30, "PMC"},
+          {31, 45, unit},
+          {46, 50, "  812"},
+          {51, 55, "12.50"},
+          {56, 56, "S"}}},
+        {"codigo-zfpfb",
+         Content::Codigo,
+         PriceType::PFAB,
+         true,
+         90,
+         {{1, 12, "001000020003"},
+          {13, 27, "          65.10"},
+          {28, 42, "          65.20"},
+          {43, 57, "          65.30"},
+          {58, 61, "  20"},
+          {62, 64, "PFB"},
+          {65, 79, unit},
+          {80, 84, "  812"},
+          {85, 89, "12.50"},
+          {90, 90, "S"}}},
+        {"descricao-plain",
+         Content::Descricao,
+         PriceType::PMC,
+         false,
+         318,
+         {{1, 40, kLab},
+          {41, 120, kProduct},
+          {121, 270, kPres},
+          {271, 285, price},
+          {286, 289, "  20"},
+          {290, 292, "PMC"},
+          {293, 307, unit},
+          {308, 312, "  812"},
+          {313, 317, "12.50"},
+          {318, 318, "S"}}},
+        {"descricao-zfpmc",
+         Content::Descricao,
+         PriceType::PMC,
+         true,
+         348,
+         {{1, 270, kLab + kProduct + kPres},
+          {271, 285, "          90.50"},
+          {286, 300, "          90.75"},
+          {301, 315, "          91.00"},
+          {316, 319, "  20"},
+          {320, 322, "PMC"},
+          {323, 337, unit},
+          {338, 342, "  812"},
+          {343, 347, "12.50"},
+          {348, 348, "S"}}},
+        {"descricao-zfpfb",
+         Content::Descricao,
+         PriceType::PFAB,
+         true,
+         348,
+         {{271, 285, "          65.10"},
+          {286, 300, "          65.20"},
+          {301, 315, "          65.30"},
+          {316, 319, "  20"},
+          {320, 322, "PFB"},
+          {348, 348, "S"}}},
+        {"codigo-descricao-plain",
+         Content::CodigoDescricao,
+         PriceType::PMC,
+         false,
+         330,
+         {{1, 3, "001"},
+          {4, 43, kLab},
+          {44, 48, "00002"},
+          {49, 128, kProduct},
+          {129, 132, "0003"},
+          {133, 282, kPres},
+          {283, 297, price},
+          {298, 301, "  20"},
+          {302, 304, "PMC"},
+          {305, 319, unit},
+          {320, 324, "  812"},
+          {325, 329, "12.50"},
+          {330, 330, "S"}}},
+        {"codigo-descricao-zfpmc",
+         Content::CodigoDescricao,
+         PriceType::PMC,
+         true,
+         360,
+         {{1, 3, "001"},
+          {4, 43, kLab},
+          {283, 297, "          90.50"},
+          {298, 312, "          90.75"},
+          {313, 327, "          91.00"},
+          {328, 331, "  20"},
+          {332, 334, "PMC"},
+          {335, 349, unit},
+          {350, 354, "  812"},
+          {355, 359, "12.50"},
+          {360, 360, "S"}}},
+        {"codigo-descricao-zfpfb",
+         Content::CodigoDescricao,
+         PriceType::PFAB,
+         true,
+         360,
+         {{283, 297, "          65.10"},
+          {298, 312, "          65.20"},
+          {313, 327, "          65.30"},
           {332, 334, "PFB"}}},
     };
 }
@@ -334,8 +435,7 @@ TEST(FixedLayout, TrailingColumnsByContentAndKind)
         {"material ean never", 'I', Content::Codigo, true, true, true, false, false, "17", "90000123  "},
         {"material hierarchy", 'I', Content::Codigo, false, true, true, true, false, "17", "90000123  17        "},
         {"material hierarchy 0", 'I', Content::Codigo, false, true, true, true, false, "0", "90000123  "},
-        {"material hierarchy unchecked", 'I', Content::Descricao, false, true, true, false, false, "17",
-         "90000123  "},
+        {"material hierarchy unchecked", 'I', Content::Descricao, false, true, true, false, false, "17", "90000123  "},
         {"cd material blank ean", 'I', Content::CodigoDescricao, false, true, true, true, false, "17",
          spaces(13) + "90000123  17        10000013"},
         {"cd no tiss no tuss", 'M', Content::CodigoDescricao, true, false, false, false, true, "",
@@ -361,9 +461,9 @@ TEST(FixedLayout, TrailingColumnsByContentAndKind)
 TEST(FixedLayout, MaterialsWithTheFreeTradeZoneUseTheZfPmcGroupWithFactoryLabel)
 {
     // The hidden price-type group of materials stays on PMC.
-    const ExportRequest r = normalised(request(QLatin1Char('I'), Content::Codigo, FileType::TamanhoFixo,
-                                               PriceType::PMC, true),
-                                       visibleOptions(QLatin1Char('I'), EditionFacts{812, false, false}));
+    const ExportRequest r =
+        normalised(request(QLatin1Char('I'), Content::Codigo, FileType::TamanhoFixo, PriceType::PMC, true),
+                   visibleOptions(QLatin1Char('I'), EditionFacts{812, false, false}));
     EXPECT_EQ(priceGroup(r), PriceGroup::ZfPmc);
     const QString line = exportLine(recordFields(sampleRow(), r), r);
     EXPECT_EQ(col(line, 13, 27), QStringLiteral("          90.50"));
@@ -434,7 +534,8 @@ TEST(DelimitedLayout, TrailingColumnRules)
                                      visibleOptions(QLatin1Char('I'), {}));
     EXPECT_TRUE(exportLine(recordFields(m, matCd), matCd).endsWith(QStringLiteral("\"90000123  \",\"10000013\"")));
     matCd.hierarquia = true;
-    EXPECT_TRUE(exportLine(recordFields(m, matCd), matCd).endsWith(QStringLiteral("\"90000123  \",\"17\",\"10000013\"")));
+    EXPECT_TRUE(
+        exportLine(recordFields(m, matCd), matCd).endsWith(QStringLiteral("\"90000123  \",\"17\",\"10000013\"")));
     m.hierarchy = QStringLiteral("0");
     EXPECT_TRUE(exportLine(recordFields(m, matCd), matCd).endsWith(QStringLiteral("\"90000123  \",\"10000013\"")));
 
@@ -537,27 +638,26 @@ TEST(Options, DefaultsAndCaptions)
 TEST(ExportQuery, PiecesByteForByte)
 {
     ExportRequest r = defaultRequest(QLatin1Char('M'), false);
-    EXPECT_EQ(exportQuery(r, {}),
-              QStringLiteral(" select A.*, D.faraprqtde "
-                             " from farprecos A inner JOIN farlaboratorios B "
-                             " ON A.farprelabor = B.farlabcodigo INNER JOIN farmedicamentos C "
-                             " ON A.farpremedic = C.farmedcodigo INNER JOIN farapresentacoes D  "
-                             " ON A.farpreapre = D.faraprcodigo  "
-                             " WHERE C.FARMEDTIPO = 'M'"
-                             " order by A.FarPreLabor, A.FarPreMedic, A.FarPreApre "));
+    EXPECT_EQ(exportQuery(r, {}), QStringLiteral(" select A.*, D.faraprqtde "
+                                                 " from farprecos A inner JOIN farlaboratorios B "
+                                                 " ON A.farprelabor = B.farlabcodigo INNER JOIN farmedicamentos C "
+                                                 " ON A.farpremedic = C.farmedcodigo INNER JOIN farapresentacoes D  "
+                                                 " ON A.farpreapre = D.faraprcodigo  "
+                                                 " WHERE C.FARMEDTIPO = 'M'"
+                                                 " order by A.FarPreLabor, A.FarPreMedic, A.FarPreApre "));
     r.restrito = r.liberado = r.oncologico = true;
     r.priceType = PriceType::PFAB;
     const QString all = exportQuery(r, Selection{true, true, true});
-    EXPECT_TRUE(all.contains(QStringLiteral(
-        " WHERE C.FARMEDTIPO = 'M' AND C.SELECAO = 'S' AND B.FLAGSELECAO = 'S' AND D.FLAGSELECAO = 'S'"
-        " AND C.RESTRITO = 'S'  AND C.LIBERADO = 'S' "
-        "   AND A.farpremedic IN (  "
-        "   SELECT farmedicamentosubstancias.farmedsubcodigomed   "
-        "   FROM farmedicamentosubstancias INNER JOIN farsubstancias   "
-        "   ON farmedicamentosubstancias.farmedsubcodigosub = farsubstancias.farsubcodigo  "
-        "   WHERE farsubstancias.oncologico = 'S') "
-        " and A.FARPPRE_ZEROFAB > 0.00  "
-        " order by A.FarPreLabor, A.FarPreMedic, A.FarPreApre ")))
+    EXPECT_TRUE(all.contains(
+        QStringLiteral(" WHERE C.FARMEDTIPO = 'M' AND C.SELECAO = 'S' AND B.FLAGSELECAO = 'S' AND D.FLAGSELECAO = 'S'"
+                       " AND C.RESTRITO = 'S'  AND C.LIBERADO = 'S' "
+                       "   AND A.farpremedic IN (  "
+                       "   SELECT farmedicamentosubstancias.farmedsubcodigomed   "
+                       "   FROM farmedicamentosubstancias INNER JOIN farsubstancias   "
+                       "   ON farmedicamentosubstancias.farmedsubcodigosub = farsubstancias.farsubcodigo  "
+                       "   WHERE farsubstancias.oncologico = 'S') "
+                       " and A.FARPPRE_ZEROFAB > 0.00  "
+                       " order by A.FarPreLabor, A.FarPreMedic, A.FarPreApre ")))
         << qPrintable(all);
     r.priceType = PriceType::PMC;
     EXPECT_TRUE(exportQuery(r, {}).contains(QStringLiteral(" and A.FARPPRE_ZERO > 0.00  ")));
@@ -576,7 +676,8 @@ TEST(ExportQuery, FallbackReplacesOnlyTheColumnList)
     const QString main = exportQuery(r, {}, QueryForm::Main);
     const QString fallback = exportQuery(r, {}, QueryForm::Fallback);
     EXPECT_TRUE(fallback.startsWith(QStringLiteral(" select A.*, D.faraprqtde, 'TESTE' AS TUSS  from farprecos A ")));
-    EXPECT_EQ(fallback.mid(fallback.indexOf(QStringLiteral(" from "))), main.mid(main.indexOf(QStringLiteral(" from "))));
+    EXPECT_EQ(fallback.mid(fallback.indexOf(QStringLiteral(" from "))),
+              main.mid(main.indexOf(QStringLiteral(" from "))));
 }
 
 TEST(ExportQuery, CountIsExactWhenSomethingRestricts)
@@ -606,7 +707,8 @@ TEST(SelectionLists, QueriesByKindAndOrdering)
                              "   ON farmedicamentosubstancias.farmedsubcodigosub = farsubstancias.farsubcodigo   "
                              "   WHERE farsubstancias.oncologico =  'S')   "
                              "   order by FARMEDDESCRICAO "));
-    EXPECT_TRUE(productListQuery(QLatin1Char('M'), false, true, true, true).endsWith(QStringLiteral("   order by FARMEDDESCRICAO ")));
+    EXPECT_TRUE(productListQuery(QLatin1Char('M'), false, true, true, true)
+                    .endsWith(QStringLiteral("   order by FARMEDDESCRICAO ")));
     EXPECT_EQ(laboratoryListQuery(true), QStringLiteral("select * from FARLABORATORIOS    ORDER BY NOVA_ORDEM"));
     EXPECT_EQ(laboratoryListQuery(false), QStringLiteral("select * from FARLABORATORIOS    ORDER BY FarLabDescricao"));
     EXPECT_EQ(presentationListQuery(false), QStringLiteral("select * from FARAPRESENTACOES  order by FARAPRDESCRICAO"));

@@ -6,20 +6,20 @@
 
 #include "export/export_writer.h"
 
-#include "shell/edition.h"
 #include "export_test_support.h"
+#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <QAbstractItemModel>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -167,7 +167,8 @@ TEST_F(ExportWindow, TheFourListBoxesAreOneChoice)
 
     w->CheckBox1->click();
     EXPECT_EQ(w->wwDBGrid1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Descrição Medicamento"));
-    const DataSet meds = edition.db().query(QStringLiteral("select count(*) from FARMEDICAMENTOS where FARMEDTIPO = 'M'"));
+    const DataSet meds =
+        edition.db().query(QStringLiteral("select count(*) from FARMEDICAMENTOS where FARMEDTIPO = 'M'"));
     EXPECT_EQ(w->wwDBGrid1->model()->rowCount(), meds.row(0).integer(meds.columns().first()));
 
     w->CheckBox4->click();
@@ -189,7 +190,8 @@ TEST_F(ExportWindow, ListQueriesFollowTheCodingAndTheFilters)
     EXPECT_EQ(queries.last(), productListQuery(QLatin1Char('M'), false, false, true));
     EXPECT_TRUE(queries.last().endsWith(QStringLiteral("   order by NOVA_ORDEM ")));
     // Names are shown decoded.
-    EXPECT_FALSE(w->wwDBGrid1->model()->index(0, 2).data().toString().contains(QRegularExpression(QStringLiteral("^[0-9A-F]{10,}$"))));
+    EXPECT_FALSE(w->wwDBGrid1->model()->index(0, 2).data().toString().contains(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{10,}$"))));
 
     w->chkRestritoHosp->click();
     w->chkOncologico->click();
@@ -230,7 +232,8 @@ TEST_F(ExportWindow, MarksAreWrittenAtOnce)
 
     w->CheckBox3->click();
     mark(*w, QStringLiteral("0007"));
-    EXPECT_EQ(statements.last(), QStringLiteral("UPDATE FARAPRESENTACOES SET FLAGSELECAO = 'S' WHERE FARAPRCODIGO = '0007'"));
+    EXPECT_EQ(statements.last(),
+              QStringLiteral("UPDATE FARAPRESENTACOES SET FLAGSELECAO = 'S' WHERE FARAPRCODIGO = '0007'"));
     EXPECT_EQ(flag("select FLAGSELECAO from FARAPRESENTACOES where FARAPRCODIGO = '0007'"), QStringLiteral("S"));
     // The grid shows marks already in the database when a list is reopened.
     w->CheckBox2->click();
@@ -358,7 +361,7 @@ TEST_F(ExportWindow, CancelReallyStopsAndTheWindowStaysUsable)
             return;
         poll.stop();
         lockedWhileWriting = !w->SpeedButton1->isEnabled() && !w->Sbt_Sair->isEnabled() && !w->CheckBox4->isEnabled()
-                          && w->btnCancelar->isEnabled() && w->Panel4->isVisibleTo(w.get());
+                             && w->btnCancelar->isEnabled() && w->Panel4->isVisibleTo(w.get());
         gaugeMax = w->Gauge1->maximum();
         gaugeAtCancel = w->Gauge1->value();
         w->btnCancelar->click();

@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ using price::PriceType;
 QString key(const Row& r)
 {
     return r.text(QStringLiteral("FARPRELABOR")) + r.text(QStringLiteral("FARPREMEDIC"))
-         + r.text(QStringLiteral("FARPREAPRE"));
+           + r.text(QStringLiteral("FARPREAPRE"));
 }
 
 class ExportWriter : public ::testing::Test {
@@ -88,7 +88,8 @@ protected:
     {
         QMap<QString, double> m;
         for (const Row r : edition.db().query(
-                 QStringLiteral("select FARPRELABOR, FARPREMEDIC, FARPREAPRE, %1 from FARPRECOS where FARPREMEDSOLU = '%2'")
+                 QStringLiteral(
+                     "select FARPRELABOR, FARPREMEDIC, FARPREAPRE, %1 from FARPRECOS where FARPREMEDSOLU = '%2'")
                      .arg(name)
                      .arg(kind)))
             m.insert(key(r), r.number(name));
@@ -210,7 +211,8 @@ TEST_F(ExportWriter, GenericAndOncologicalOverridesReachTheFile)
     for (const QString& line : lines(run(req(QLatin1Char('M'), Content::Codigo, FileType::TamanhoFixo)))) {
         const QString k = line.left(12);
         const bool isGeneric = generic.value(k).toUpper() == QLatin1String("S");
-        EXPECT_EQ(col(line, 13, 27), fitRight(formatNumber((isGeneric ? doze : aliq1).value(k), 2), 15)) << qPrintable(k);
+        EXPECT_EQ(col(line, 13, 27), fitRight(formatNumber((isGeneric ? doze : aliq1).value(k), 2), 15))
+            << qPrintable(k);
     }
 
     // GO (17 %) exempts oncological medicines: their 0 % price when it is above 0.
@@ -239,9 +241,9 @@ TEST_F(ExportWriter, FreeTradeZoneFixedCodigoPmcHasTheShortMainPart)
     // The unit price is the export price, FARPREZF in the free-trade zone.
     const QMap<QString, double> zfPrice = column(QStringLiteral("FARPREZF"), QLatin1Char('M'));
     QMap<QString, double> quantity;
-    for (const Row r : edition.db().query(QStringLiteral(
-             "select A.FARPRELABOR, A.FARPREMEDIC, A.FARPREAPRE, D.FARAPRQTDE from FARPRECOS A "
-             "inner join FARAPRESENTACOES D on A.FARPREAPRE = D.FARAPRCODIGO")))
+    for (const Row r : edition.db().query(
+             QStringLiteral("select A.FARPRELABOR, A.FARPREMEDIC, A.FARPREAPRE, D.FARAPRQTDE from FARPRECOS A "
+                            "inner join FARAPRESENTACOES D on A.FARPREAPRE = D.FARAPRCODIGO")))
         quantity.insert(key(r), r.number(QStringLiteral("FARAPRQTDE")));
     for (const QString& line : lines(run(fixed))) {
         ASSERT_EQ(line.size(), 56 + 13 + 10) << qPrintable(line);
@@ -261,9 +263,9 @@ TEST_F(ExportWriter, MaterialsWithoutOrdinanceFlagAreOneColumnShorter)
 {
     open();
     QSet<QString> empty;
-    for (const Row r : edition.db().query(QStringLiteral(
-             "select FARPRELABOR, FARPREMEDIC, FARPREAPRE from FARPRECOS where FARPREMEDSOLU = 'I' and "
-             "(FARPREPORTARIA is null or FARPREPORTARIA = '')")))
+    for (const Row r : edition.db().query(
+             QStringLiteral("select FARPRELABOR, FARPREMEDIC, FARPREAPRE from FARPRECOS where FARPREMEDSOLU = 'I' and "
+                            "(FARPREPORTARIA is null or FARPREPORTARIA = '')")))
         empty.insert(key(r));
     ASSERT_FALSE(empty.isEmpty());
     int seen = 0;
@@ -351,8 +353,8 @@ TEST_F(ExportWriter, OnlyMarkedLaboratoriesRestrict)
     writeMark(edition.db(), SelectionList::Products, QStringLiteral("00001"), true);
     r.todos = false;
     const QStringList both = lines(run(r));
-    EXPECT_EQ(both.size(),
-              count(QStringLiteral("C.FARMEDTIPO = 'M' and A.FARPRELABOR in ('001', '003') and A.FARPREMEDIC = '00001'")));
+    EXPECT_EQ(both.size(), count(QStringLiteral(
+                               "C.FARMEDTIPO = 'M' and A.FARPRELABOR in ('001', '003') and A.FARPREMEDIC = '00001'")));
     EXPECT_FALSE(both.isEmpty());
 }
 

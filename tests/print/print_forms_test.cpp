@@ -76,7 +76,7 @@ TEST(PrintForms, TitleAndLayoutOfEveryForm)
         {"TFFarConsMediCodRel", "Farmáquion - Edição 812", Portrait, 9},
         {"TFFarConsMateCodRel", "Farmaquíon - Edição 812", Portrait, 9},
         {"TFFarConsSolCodRel", "Farmáquion - Edição 812", Portrait, 9},
-        {"QRP", "Farmáquion - Edição 812", Portrait, 9},   // 12 pixels
+        {"QRP", "Farmáquion - Edição 812", Portrait, 9},    // 12 pixels
         {"qrpZF", "Farmáquion - Edição 812", Landscape, 9}, // 12 pixels
         {"TFRELEXCLUIDOS", "Farmaquion - Revista Eletrônica Edição 812", Landscape, 8},
         {"TFincluidos", "Farmaquion - Revista Eletrônica Edição 812", Landscape, 8},

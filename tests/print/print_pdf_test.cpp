@@ -100,12 +100,17 @@ TEST(PrintPdf, EveryPageCarriesTheHeaderBandAndTheTextFlowsOn)
         const char* tag;
         const char* subtitle; // as printed
         QStringList columnTitles;
-        int width;           // of a body line
+        int width; // of a body line
         bool landscape;
     } cases[] = {
         {"TFFarConsMediRel", "EAN", "EAN / TISS", {}, 99, false},
         {"qrpZF", "", "Relatório de Preços ( Medicamentos ) ZF 17%", {}, 125, true},
-        {"TFRELEXCLUIDOS", "", "Excluídos", {QStringLiteral("Laboratório     Medicamentos     Apresentação     Código Farmáquion")}, 140, true},
+        {"TFRELEXCLUIDOS",
+         "",
+         "Excluídos",
+         {QStringLiteral("Laboratório     Medicamentos     Apresentação     Código Farmáquion")},
+         140,
+         true},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -125,7 +130,8 @@ TEST(PrintPdf, EveryPageCarriesTheHeaderBandAndTheTextFlowsOn)
         QList<int> printed;
         for (int page = 1; page <= pages; ++page) {
             const QString text = pdfPageText(pdf, page);
-            const std::string where = QStringLiteral("%1 page %2").arg(QString::fromLatin1(c.form)).arg(page).toStdString();
+            const std::string where =
+                QStringLiteral("%1 page %2").arg(QString::fromLatin1(c.form)).arg(page).toStdString();
             EXPECT_TRUE(text.contains(printTitle(*job.form, 811))) << where;
             EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Data\\s+01/11/2026")))) << where;
             EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Página\\s+%1\\b").arg(page)))) << where;
@@ -155,11 +161,8 @@ TEST(PrintPdf, SamePagesOnEveryDevice)
         int width;
         bool columnTitles;
     } cases[] = {
-        {"TFFarConsMediRel", 3000, 99, false},
-        {"TFFarConsMatLabRel", 3000, 99, false},
-        {"QRP", 3000, 99, false},
-        {"qrpZF", 3000, 125, false},
-        {"TFincluidos", 3000, 140, true},
+        {"TFFarConsMediRel", 3000, 99, false}, {"TFFarConsMatLabRel", 3000, 99, false}, {"QRP", 3000, 99, false},
+        {"qrpZF", 3000, 125, false},           {"TFincluidos", 3000, 140, true},
     };
     for (const Case& c : cases) {
         PrintJob job = jobOf(c.form, QString());
@@ -182,7 +185,7 @@ TEST(PrintPdf, WideLinesShrinkTheFontUntilTheyFit)
 {
     struct Case {
         const char* form;
-        int columns;        // of the widest line
+        int columns; // of the widest line
         bool shrinks;
     } cases[] = {
         {"TFFarConsMediRel", 101, false}, // 101 columns fit a portrait page at 9 pt
@@ -190,9 +193,9 @@ TEST(PrintPdf, WideLinesShrinkTheFontUntilTheyFit)
         {"TFFarConsMediRel", 139, true},
         {"TFFarConsMatLabRel", 139, true},
         {"QRP", 99, false},
-        {"qrpZF", 139, false},            // a landscape page holds them at 9 pt
+        {"qrpZF", 139, false}, // a landscape page holds them at 9 pt
         {"qrpZF", 200, true},
-        {"TFRELEXCLUIDOS", 400, false},   // the lists wrap instead
+        {"TFRELEXCLUIDOS", 400, false}, // the lists wrap instead
     };
     for (const Case& c : cases) {
         const QString wide(c.columns, QLatin1Char('M'));
@@ -233,7 +236,8 @@ TEST(PrintPdf, WideLinesKeepTheirColumnsOnPaper)
     } cases[] = {{"TFFarConsMateRel", 139}, {"TFFarConsMatLabRel", 127}, {"qrpZF", 139}, {"QRP", 127}};
     QTemporaryDir dir;
     for (const Case& c : cases) {
-        const QString wide = QStringLiteral("INICIO") + QString(c.columns - 9, QLatin1Char('.')) + QStringLiteral("FIM");
+        const QString wide =
+            QStringLiteral("INICIO") + QString(c.columns - 9, QLatin1Char('.')) + QStringLiteral("FIM");
         const QString pdf = dir.filePath(QStringLiteral("largo-%1.pdf").arg(QString::fromLatin1(c.form)));
         ASSERT_EQ(writePdf(pdf, jobOf(c.form, QStringLiteral("Laboratório\n") + wide)), QString());
         bool together = false;
@@ -274,7 +278,8 @@ TEST(PrintPdf, WrittenWholeOrNotAtAll)
         FileSizeLimit full(512);
         ASSERT_TRUE(full.active());
         const QString error = writePdf(path, job);
-        EXPECT_TRUE(error.startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + path)) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + path))
+            << error.toStdString();
     }
     EXPECT_EQ(contents(path), earlier.toUtf8());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.pdf"});

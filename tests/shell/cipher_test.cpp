@@ -56,11 +56,10 @@ TEST_P(CipherDecode, FollowsTheRules)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CipherDecode,
     ::testing::Values(DecodeCase{"simple", "0010", true, "A"}, DecodeCase{"lowerCaseHex", "fe11", true, "A"},
-                      DecodeCase{"oddLengthLosesLastCharacter", "00107", true, "A"},
-                      DecodeCase{"empty", "", true, ""}, DecodeCase{"onlyTheStartPair", "00", false, ""},
+                      DecodeCase{"oddLengthLosesLastCharacter", "00107", true, "A"}, DecodeCase{"empty", "", true, ""},
+                      DecodeCase{"onlyTheStartPair", "00", false, ""},
                       DecodeCase{"startPairAndOneDigit", "001", false, ""},
-                      DecodeCase{"nonHexDigit", "00G0", false, ""},
-                      DecodeCase{"nonHexInStart", "Z010", false, ""},
+                      DecodeCase{"nonHexDigit", "00G0", false, ""}, DecodeCase{"nonHexInStart", "Z010", false, ""},
                       DecodeCase{"codeZeroComesBackAs255", encodeDescription(QByteArray(1, '\0'), 40), true,
                                  QByteArray(1, char(255))}),
     [](const auto& test) { return std::string(test.param.name); });

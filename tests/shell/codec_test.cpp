@@ -25,7 +25,7 @@ TEST(Cp1252Codec, MapsTheLettersOfTheEditions)
     struct Case {
         unsigned char byte;
         char16_t unicode;
-    } cases[] = {{0xE3, u'ã'}, {0xE9, u'é'}, {0xC7, u'Ç'}, {0xBA, u'º'}, {0x80, u'€'},
+    } cases[] = {{0xE3, u'ã'}, {0xE9, u'é'}, {0xC7, u'Ç'},   {0xBA, u'º'}, {0x80, u'€'},
                  {0x93, u'“'}, {0x96, u'–'}, {0x81, 0x0081}, {0x27, u'\''}};
     for (const Case& c : cases) {
         const QByteArray b(1, static_cast<char>(c.byte));

@@ -66,10 +66,12 @@ TEST_F(DatabaseTest, EveryByteValueSurvivesTheDatabase)
     QString all;
     for (int b = 1; b < 256; ++b)
         all += fromCp1252(QByteArray(1, char(b)));
-    auto bulk = db.prepareBulk(QStringLiteral("INSERT INTO FARMEDICAMENTOS (FARMEDCODIGO, FARMEDDESCRICAO) VALUES (?, ?)"));
+    auto bulk =
+        db.prepareBulk(QStringLiteral("INSERT INTO FARMEDICAMENTOS (FARMEDCODIGO, FARMEDDESCRICAO) VALUES (?, ?)"));
     bulk->run({QStringLiteral("99999"), all});
     bulk->commit();
-    const DataSet ds = db.query(QStringLiteral("select FARMEDDESCRICAO from FARMEDICAMENTOS where FARMEDCODIGO = '99999'"));
+    const DataSet ds =
+        db.query(QStringLiteral("select FARMEDDESCRICAO from FARMEDICAMENTOS where FARMEDCODIGO = '99999'"));
     ASSERT_EQ(ds.size(), 1u);
     EXPECT_EQ(ds.row(0).text(QStringLiteral("FARMEDDESCRICAO")), all);
 }
@@ -79,7 +81,8 @@ TEST_F(DatabaseTest, ExecutedStatementsAreCommittedAtOnce)
     db.execute(QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'RJ'"));
     EditionDatabase other;
     other.connect(path);
-    EXPECT_EQ(other.query(QStringLiteral("select * from FARPARAMETROS")).row(0).text(QStringLiteral("FARPARAESTADO")), QStringLiteral("RJ"));
+    EXPECT_EQ(other.query(QStringLiteral("select * from FARPARAMETROS")).row(0).text(QStringLiteral("FARPARAESTADO")),
+              QStringLiteral("RJ"));
 }
 
 TEST_F(DatabaseTest, ErrorsCarryTheEngineMessage)
@@ -162,7 +165,9 @@ TEST(DatabaseConnect, AnotherProcessCanUseTheEditionWhileItIsOpen)
     p.start(cli, {QStringLiteral("--banco"), path, QStringLiteral("estado"), QStringLiteral("RJ")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(db.query(QStringLiteral("select FARPARAESTADO from FARPARAMETROS")).row(0).text(QStringLiteral("FARPARAESTADO")),
+    EXPECT_EQ(db.query(QStringLiteral("select FARPARAESTADO from FARPARAMETROS"))
+                  .row(0)
+                  .text(QStringLiteral("FARPARAESTADO")),
               QStringLiteral("RJ"));
 }
 
@@ -173,7 +178,9 @@ namespace {
 
 QString savedStateIn(EditionDatabase& db)
 {
-    return db.query(QStringLiteral("select FARPARAESTADO from FARPARAMETROS")).row(0).text(QStringLiteral("FARPARAESTADO"));
+    return db.query(QStringLiteral("select FARPARAESTADO from FARPARAMETROS"))
+        .row(0)
+        .text(QStringLiteral("FARPARAESTADO"));
 }
 
 qint64 countIn(EditionDatabase& db, const QString& sql)
@@ -183,14 +190,14 @@ qint64 countIn(EditionDatabase& db, const QString& sql)
 }
 
 const QString kSaveRJ = QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'RJ'");
-const QString kAddSubstance = QStringLiteral(
-    "INSERT INTO FARSUBSTANCIAS (FARSUBCODIGO, FARSUBDESCRICAO, ONCOLOGICO) VALUES (901, 'Nova', 'N')");
+const QString kAddSubstance =
+    QStringLiteral("INSERT INTO FARSUBSTANCIAS (FARSUBCODIGO, FARSUBDESCRICAO, ONCOLOGICO) VALUES (901, 'Nova', 'N')");
 const QString kCountSubstance = QStringLiteral("select count(*) from FARSUBSTANCIAS where FARSUBCODIGO = 901");
 
 // The transaction a statement runs in, as the engine describes it.
-const QString kOwnTransaction = QStringLiteral(
-    "select MON$READ_ONLY RO, MON$ISOLATION_MODE ISO, MON$LOCK_TIMEOUT LT, CURRENT_TRANSACTION ID "
-    "from MON$TRANSACTIONS where MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+const QString kOwnTransaction =
+    QStringLiteral("select MON$READ_ONLY RO, MON$ISOLATION_MODE ISO, MON$LOCK_TIMEOUT LT, CURRENT_TRANSACTION ID "
+                   "from MON$TRANSACTIONS where MON$TRANSACTION_ID = CURRENT_TRANSACTION");
 
 } // namespace
 
@@ -204,7 +211,9 @@ TEST_F(DatabaseTest, CommitMakesSeveralChangesVisibleToAnotherConnectionTogether
     tx.execute(kAddSubstance);
     // The transaction reads its own work; another connection reads the
     // edition as it was, without waiting.
-    EXPECT_EQ(tx.query(QStringLiteral("select FARPARAESTADO from FARPARAMETROS")).row(0).text(QStringLiteral("FARPARAESTADO")),
+    EXPECT_EQ(tx.query(QStringLiteral("select FARPARAESTADO from FARPARAMETROS"))
+                  .row(0)
+                  .text(QStringLiteral("FARPARAESTADO")),
               QStringLiteral("RJ"));
     EXPECT_EQ(savedStateIn(other), QStringLiteral("SP"));
     EXPECT_EQ(countIn(other, kCountSubstance), 0);

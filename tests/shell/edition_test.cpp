@@ -47,10 +47,12 @@ TEST(Edition, OpensClearAndCodedEditions)
         e.open(test::editionCopy(o));
         EXPECT_EQ(e.coded(), number == 812);
         EXPECT_EQ(e.savedState(), QStringLiteral("SP"));
-        EXPECT_TRUE(e.title().startsWith(QStringLiteral("Revista Eletrônica Versão 8.1 - Edição %1 - Atualizada em ").arg(number)));
+        EXPECT_TRUE(e.title().startsWith(
+            QStringLiteral("Revista Eletrônica Versão 8.1 - Edição %1 - Atualizada em ").arg(number)));
         EXPECT_TRUE(e.title().endsWith(QStringLiteral(" - Estado  SP")));
         // Names decode to the same clear text in both.
-        const DataSet labs = e.db().query(QStringLiteral("select FARLABDESCRICAO from FARLABORATORIOS where FARLABCODIGO = '001'"));
+        const DataSet labs =
+            e.db().query(QStringLiteral("select FARLABDESCRICAO from FARLABORATORIOS where FARLABCODIGO = '001'"));
         EXPECT_EQ(e.crypt().decode(labs.row(0).text(QStringLiteral("FARLABDESCRICAO"))),
                   QStringLiteral("Laboratório D'Ávila Ltda."));
     }
@@ -98,8 +100,7 @@ TEST(ParametersEditor, SavesOnlyAfterAChange)
     EXPECT_TRUE(editor.editing());
     EXPECT_TRUE(editor.save());
     EXPECT_EQ(e.savedState(), QStringLiteral("ZF"));
-    EXPECT_EQ(ParametersEditor::columnTitles(),
-              (QStringList{"ESTADO", "DESCRICAO", "ALIQUOTA", "ALIQUOTA GENÉRICO"}));
+    EXPECT_EQ(ParametersEditor::columnTitles(), (QStringList{"ESTADO", "DESCRICAO", "ALIQUOTA", "ALIQUOTA GENÉRICO"}));
 }
 
 TEST(ParametersEditor, PickWithoutSaveWritesNothing)

@@ -99,8 +99,8 @@ TEST(ErrorBoundary, AFailureWhileOneIsShownDoesNotOpenAnother)
     // A window that fails again while the message box runs its own event
     // loop (painting behind the box, say) gives one box, not a cascade.
     QStringList texts;
-    const ui::Application::ErrorHandler previous = std::exchange(
-        ui::Application::errorHandler(), [&texts](const QString&, const QString& text) {
+    const ui::Application::ErrorHandler previous =
+        std::exchange(ui::Application::errorHandler(), [&texts](const QString&, const QString& text) {
             texts << text;
             if (texts.size() > 1)
                 return;

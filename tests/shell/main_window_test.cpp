@@ -7,9 +7,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -68,14 +68,12 @@ TEST_F(MainWindowTest, MenuTreeAndCaptions)
         tops << a->text();
     EXPECT_EQ(tops, (QStringList{"Medicamentos", "Materiais", "Soluções", "Manutenção", "Manuais", "Sair"}));
     auto menu = [&](int i) { return window->menuBar()->actions().at(i)->menu(); };
-    EXPECT_EQ(captionsOf(menu(0)),
-              (QStringList{"Laboratório", "Medicamento", "Substância", "Código Farmaquion", "Código EAN/TISS",
-                           "Consulta por Código TISS", "Consulta código TUSS", "Consulta por Código TUSS", "-",
-                           "Relatório de Preços"}));
-    EXPECT_EQ(captionsOf(menu(1)),
-              (QStringList{"Laboratório", "Material", "Hierarquia", "Código Farmaquion", "Código TISS",
-                           "Consulta por Código TISS", "Consulta código TUSS", "Consulta por Código TUSS", "-",
-                           "Relatório de Preços"}));
+    EXPECT_EQ(captionsOf(menu(0)), (QStringList{"Laboratório", "Medicamento", "Substância", "Código Farmaquion",
+                                                "Código EAN/TISS", "Consulta por Código TISS", "Consulta código TUSS",
+                                                "Consulta por Código TUSS", "-", "Relatório de Preços"}));
+    EXPECT_EQ(captionsOf(menu(1)), (QStringList{"Laboratório", "Material", "Hierarquia", "Código Farmaquion",
+                                                "Código TISS", "Consulta por Código TISS", "Consulta código TUSS",
+                                                "Consulta por Código TUSS", "-", "Relatório de Preços"}));
     EXPECT_EQ(captionsOf(menu(2)),
               (QStringList{"Laboratório", "Solução", "Código Farmaquion", "Código TISS", "Consulta por Código TISS",
                            "Consulta código TUSS", "Consulta por Código TUSS", "-", "Relatório de Preços"}));
@@ -84,9 +82,9 @@ TEST_F(MainWindowTest, MenuTreeAndCaptions)
                            "Exportação Material", "(-)", "Excluídos", "Incluídos"}));
     EXPECT_EQ(menu(4), nullptr); // "Manuais" and "Sair" are commands
     EXPECT_EQ(menu(5), nullptr);
-    for (const char* handler : {"PorLaboratrio1Click", "Medicamento1Click", "medicamento2Click", "lbTissBuscaCaptionM1Click",
-                                "ConsultaporCdigoTUSS3Click", "Paramtros1Click", "ExportaoMaterial1Click",
-                                "Excludos1Click", "Manuais1Click", "Sair1Click"})
+    for (const char* handler : {"PorLaboratrio1Click", "Medicamento1Click", "medicamento2Click",
+                                "lbTissBuscaCaptionM1Click", "ConsultaporCdigoTUSS3Click", "Paramtros1Click",
+                                "ExportaoMaterial1Click", "Excludos1Click", "Manuais1Click", "Sair1Click"})
         EXPECT_NE(window->findChild<QAction*>(QLatin1String(handler)), nullptr) << handler;
 }
 
@@ -97,8 +95,8 @@ TEST_F(MainWindowTest, TabsOpenAndCloseByTheRules)
     trigger("PorLaboratrio1Click");
     trigger("Laboratrio1Click");
     trigger("Laboratrio1Click"); // the same item twice: two tabs
-    EXPECT_EQ(tabCaptions(), (QStringList{"Principal", "Medicamentos-Laboratório", "Materiais-Laboratório",
-                                          "Materiais-Laboratório"}));
+    EXPECT_EQ(tabCaptions(),
+              (QStringList{"Principal", "Medicamentos-Laboratório", "Materiais-Laboratório", "Materiais-Laboratório"}));
     EXPECT_EQ(window->RzPageControl1->currentIndex(), 3);
 
     window->RzPageControl1Close(); // closing tab i activates i - 1
@@ -141,7 +139,8 @@ TEST_F(MainWindowTest, TitleAndCodingOfClearAndCodedEditions)
     open(test::clearEdition(80));
     EXPECT_EQ(window->lbCrypto->text(), QStringLiteral("N"));
     EXPECT_EQ(window->windowTitle(), window->edition().title());
-    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Revista Eletrônica Versão 8.1 - Edição 811 - Atualizada em ")));
+    EXPECT_TRUE(window->windowTitle().startsWith(
+        QStringLiteral("Revista Eletrônica Versão 8.1 - Edição 811 - Atualizada em ")));
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Estado  SP")));
     EXPECT_EQ(window->lbEstado->text(), QStringLiteral("SP"));
 
@@ -190,7 +189,8 @@ TEST_F(MainWindowTest, ProductConsultationsOpenTheirPages)
     trigger("Medicamento1Click");
     trigger("medicamento2Click");
     trigger("Soluo1Click");
-    EXPECT_EQ(tabCaptions(), (QStringList{"Principal", "Medicamentos-Medicamento", "Materiais-Material", "Soluções-Solução"}));
+    EXPECT_EQ(tabCaptions(),
+              (QStringList{"Principal", "Medicamentos-Medicamento", "Materiais-Material", "Soluções-Solução"}));
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(window->RzPageControl1->widget(i)->findChild<QLabel*>(QStringLiteral("lbIndisponivel")), nullptr);
     EXPECT_NE(window->RzPageControl1->widget(1)->findChild<QWidget*>(QStringLiteral("TFFarConsMedi")), nullptr);
@@ -279,12 +279,13 @@ TEST(MainWindowStart, EditionLockedByAnotherEngineGivesItsReason)
     QProcess holder;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString systemRoot = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
-    if (!QFileInfo::exists(systemRoot + QStringLiteral("/plugins")) || QStandardPaths::findExecutable("isql-fb").isEmpty())
+    if (!QFileInfo::exists(systemRoot + QStringLiteral("/plugins"))
+        || QStandardPaths::findExecutable("isql-fb").isEmpty())
         GTEST_SKIP() << "isql-fb or the system Firebird root is missing";
     env.insert(QStringLiteral("FIREBIRD"), systemRoot);
     holder.setProcessEnvironment(env);
-    holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-u"), QStringLiteral("SYSDBA"), QStringLiteral("-p"),
-                                              QStringLiteral("x"), path});
+    holder.start(QStringLiteral("isql-fb"),
+                 {QStringLiteral("-u"), QStringLiteral("SYSDBA"), QStringLiteral("-p"), QStringLiteral("x"), path});
     ASSERT_TRUE(holder.waitForStarted());
     holder.write("select 'aberto' from rdb$database;\n");
     QByteArray seen;

@@ -16,9 +16,9 @@ using namespace farq;
 namespace {
 
 struct Drill {
-    const char* page;      // the command line's page name
+    const char* page; // the command line's page name
     const char* product;
-    const char* dropped;   // a column of FARPRECOS the page reads for the saved state SP (18 %)
+    const char* dropped; // a column of FARPRECOS the page reads for the saved state SP (18 %)
 };
 
 // The price column each page's rule takes for 18 %, and the generic flag the
@@ -90,7 +90,7 @@ TEST(MissingColumn, CommandLineExitsOneWithTheMessageAndWritesNothing)
         const QString path = editionWithout(d.dropped);
         for (const char* format : {"texto", "json"}) {
             const test::CliRun r = test::runCli({"--banco", path, "consulta", QLatin1String(d.page), "--produto",
-                                  QLatin1String(d.product), "--formato", QLatin1String(format)});
+                                                 QLatin1String(d.product), "--formato", QLatin1String(format)});
             EXPECT_EQ(r.code, 1) << r.err.toStdString();
             EXPECT_TRUE(r.err.contains(expectedMessage(d.dropped))) << r.err.toStdString();
             EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
@@ -103,7 +103,7 @@ TEST(MissingColumn, CommandLineStillWritesWhatTheEditionHas)
     // Without the 18 % consumer price, a 17 % state's page is whole.
     const QString path = editionWithout("FARPREALIQ1");
     const test::CliRun r = test::runCli({"--banco", path, "consulta", "medicamentos-produto", "--produto",
-                          QLatin1String(gen::known::kProductMulti), "--estado", "MS"});
+                                         QLatin1String(gen::known::kProductMulti), "--estado", "MS"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("Laboratório ( ICMS 17")) << r.out.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();

@@ -30,7 +30,8 @@ TEST(SchemaUpgrade, OldEditionGetsEveryColumnNullInExistingRows)
     EditionDatabase db;
     db.connect(test::editionCopy(test::oldLayoutEdition()));
     EXPECT_FALSE(VerificaNovosCampos(db));
-    const auto before = db.query(QStringLiteral("select count(*) N from FARPRECOS")).row(0).integer(QStringLiteral("N"));
+    const auto before =
+        db.query(QStringLiteral("select count(*) N from FARPRECOS")).row(0).integer(QStringLiteral("N"));
     ASSERT_GT(before, 0);
 
     Recorder rec;
@@ -41,7 +42,8 @@ TEST(SchemaUpgrade, OldEditionGetsEveryColumnNullInExistingRows)
     EXPECT_TRUE(VerificaNovosCampos(db));
 
     for (const char* c : kNewPriceColumns) {
-        const DataSet ds = db.query(QStringLiteral("select count(*) N from FARPRECOS where %1 is not null").arg(QLatin1String(c)));
+        const DataSet ds =
+            db.query(QStringLiteral("select count(*) N from FARPRECOS where %1 is not null").arg(QLatin1String(c)));
         EXPECT_EQ(ds.row(0).integer(QStringLiteral("N")), 0) << c;
     }
     for (const char* c : kNewSubstanceColumns) {
@@ -55,18 +57,21 @@ TEST(SchemaUpgrade, OldEditionGetsEveryColumnNullInExistingRows)
     for (const Row r : states) {
         const double expected = r.text(QStringLiteral("ESTADO")) == QLatin1String("MG") ? 12.0 : 0.0;
         EXPECT_FALSE(r.isNull(QStringLiteral("ALIQUOTAGENERICO")));
-        EXPECT_EQ(r.number(QStringLiteral("ALIQUOTAGENERICO")), expected) << r.text(QStringLiteral("ESTADO")).toStdString();
+        EXPECT_EQ(r.number(QStringLiteral("ALIQUOTAGENERICO")), expected)
+            << r.text(QStringLiteral("ESTADO")).toStdString();
     }
 }
 
 TEST(SchemaUpgrade, StatementTextsAreTheEditionsOwn)
 {
     EXPECT_EQ(upgrade::kAddSubstancePrices,
-              QStringLiteral(" ALTER TABLE FARPRECOSSUBSTANCIAS  ADD FARPRE_ZERO DOUBLE PRECISION,   ADD \"FARPRE_DOZE \" "
-                             "DOUBLE PRECISION,  ADD FARPRE_ZEROFAB DOUBLE PRECISION,  ADD FARPRE_DOZEFAB DOUBLE PRECISION "));
-    EXPECT_EQ(upgrade::kAddPrices,
-              QStringLiteral(" ALTER TABLE FARPRECOS  ADD FARPPRE_ZERO DOUBLE PRECISION,  ADD FARPPRE_DOZE DOUBLE "
-                             "PRECISION,  ADD FARPPRE_ZEROFAB DOUBLE PRECISION,  ADD FARPPRE_DOZEFAB DOUBLE PRECISION "));
+              QStringLiteral(
+                  " ALTER TABLE FARPRECOSSUBSTANCIAS  ADD FARPRE_ZERO DOUBLE PRECISION,   ADD \"FARPRE_DOZE \" "
+                  "DOUBLE PRECISION,  ADD FARPRE_ZEROFAB DOUBLE PRECISION,  ADD FARPRE_DOZEFAB DOUBLE PRECISION "));
+    EXPECT_EQ(
+        upgrade::kAddPrices,
+        QStringLiteral(" ALTER TABLE FARPRECOS  ADD FARPPRE_ZERO DOUBLE PRECISION,  ADD FARPPRE_DOZE DOUBLE "
+                       "PRECISION,  ADD FARPPRE_ZEROFAB DOUBLE PRECISION,  ADD FARPPRE_DOZEFAB DOUBLE PRECISION "));
     EXPECT_EQ(price::kStatesQuery, QStringLiteral("select * from FARESTADOS\r\nORDER BY Estado"));
 }
 
@@ -101,7 +106,8 @@ TEST(SchemaUpgrade, MissingGenericRateAloneIsAddedByTheProbe)
     Recorder rec;
     rec.attach(db);
     upgradeAtStart(db);
-    EXPECT_EQ(rec.statements, (QStringList{upgrade::kAddGenericRate, upgrade::kGenericRateZero, upgrade::kGenericRateMG}));
+    EXPECT_EQ(rec.statements,
+              (QStringList{upgrade::kAddGenericRate, upgrade::kGenericRateZero, upgrade::kGenericRateMG}));
     EXPECT_EQ(openStates(db).size(), db.query(QStringLiteral("select * from FARESTADOS")).size());
 }
 

@@ -16,8 +16,7 @@ public:
               titles << title;
               texts << text;
           }))
-    {
-    }
+    {}
     ~BoundaryMessages() { ui::Application::errorHandler() = std::move(previous_); }
     BoundaryMessages(const BoundaryMessages&) = delete;
     BoundaryMessages& operator=(const BoundaryMessages&) = delete;

@@ -12,7 +12,7 @@
 namespace farq::test {
 
 struct CliRun {
-    int code = -1;  // -1 when the program did not end normally (a crash, an abort)
+    int code = -1; // -1 when the program did not end normally (a crash, an abort)
     QByteArray out;
     QString err;
 };

@@ -61,7 +61,8 @@ TEST(EditionGenerator, CodedEditionStoresTheClearEditionsNamesCoded)
     EditionDatabase clear, coded;
     clear.connect(test::editionCopy(test::clearEdition(150)));
     coded.connect(test::editionCopy(test::codedEdition(150)));
-    const QString q = QStringLiteral("select FARMEDCODIGO, FARMEDDESCRICAO, NOVA_ORDEM from FARMEDICAMENTOS order by 1");
+    const QString q =
+        QStringLiteral("select FARMEDCODIGO, FARMEDDESCRICAO, NOVA_ORDEM from FARMEDICAMENTOS order by 1");
     const DataSet a = clear.query(q);
     const DataSet b = coded.query(q);
     ASSERT_EQ(a.size(), b.size());
@@ -82,7 +83,9 @@ TEST(EditionGenerator, HoldsWhatThePagesNeed)
     db.connect(test::editionCopy(test::clearEdition(300)));
     auto count = [&](const QString& sql) { return db.query(sql).row(0).integer(QStringLiteral("N")); };
     for (const char* family : {"M", "I", "S"})
-        EXPECT_GT(count(QStringLiteral("select count(*) N from FARPRECOS where FARPREMEDSOLU = '%1'").arg(QLatin1String(family))), 0)
+        EXPECT_GT(count(QStringLiteral("select count(*) N from FARPRECOS where FARPREMEDSOLU = '%1'")
+                            .arg(QLatin1String(family))),
+                  0)
             << family;
     struct StateCase {
         const char* uf;
@@ -90,14 +93,16 @@ TEST(EditionGenerator, HoldsWhatThePagesNeed)
         double generic;
     } states[] = {{"MG", 18, 12}, {"ZF", 18, 0}, {"RO", 17.5, 0}, {"PR", 19, 0}, {"SP", 18, 0}, {"RJ", 20, 0}};
     for (const StateCase& s : states) {
-        const DataSet ds = db.query(QStringLiteral("select * from FARESTADOS where ESTADO = '%1'").arg(QLatin1String(s.uf)));
+        const DataSet ds =
+            db.query(QStringLiteral("select * from FARESTADOS where ESTADO = '%1'").arg(QLatin1String(s.uf)));
         ASSERT_EQ(ds.size(), 1u) << s.uf;
         EXPECT_EQ(ds.row(0).number(QStringLiteral("ALIQUOTA")), s.rate) << s.uf;
         EXPECT_EQ(ds.row(0).number(QStringLiteral("ALIQUOTAGENERICO")), s.generic) << s.uf;
     }
     EXPECT_GT(count(QStringLiteral("select count(*) N from FARESTADOS where ICMS_ONCOLOGICO = 'S'")), 0);
     EXPECT_GT(count(QStringLiteral("select count(*) N from FARSUBSTANCIAS where ONCOLOGICO = 'S'")), 0);
-    EXPECT_GT(count(QStringLiteral("select count(distinct FARPRELABOR) N from FARPRECOS where FARPREMEDIC = '00001'")), 1);
+    EXPECT_GT(count(QStringLiteral("select count(distinct FARPRELABOR) N from FARPRECOS where FARPREMEDIC = '00001'")),
+              1);
     EXPECT_GT(count(QStringLiteral("select count(*) N from FARHIERARQUIA where NIVEL = 8")), 0);
     EXPECT_GT(count(QStringLiteral("select count(*) N from FARAUXILIAR where TEM_MED = 'S'")), 0);
     EXPECT_GT(count(QStringLiteral("select count(*) N from FAREXCLUIDOS")), 0);
@@ -111,7 +116,8 @@ TEST(EditionGenerator, OldLayoutLacksWhatTheUpgradeAdds)
     EditionDatabase db;
     db.connect(test::editionCopy(test::oldLayoutEdition()));
     EXPECT_FALSE(VerificaNovosCampos(db));
-    EXPECT_FALSE(db.query(QStringLiteral("select * from FARPRECOSSUBSTANCIAS where 1 = 0")).hasColumn(QStringLiteral("FARPRE_ZERO")));
+    EXPECT_FALSE(db.query(QStringLiteral("select * from FARPRECOSSUBSTANCIAS where 1 = 0"))
+                     .hasColumn(QStringLiteral("FARPRE_ZERO")));
     EXPECT_FALSE(db.query(QStringLiteral("select * from FARESTADOS")).hasColumn(QStringLiteral("ALIQUOTAGENERICO")));
     EXPECT_TRUE(db.query(QStringLiteral("select * from FARPRECOS where 1 = 0")).hasColumn(QStringLiteral("PMC17_5")));
 }

@@ -32,51 +32,113 @@ struct StateDef {
 // also one of the rates), a 17.5 %, a 19 %, an exempting state, a 12 % and a
 // 0 % one, and a rate that matches no price column (25 %).
 const StateDef kStates[] = {
-    {"AC", "Acre", 17, 0, "N"},          {"AL", "Alagoas", 18, 0, "N"},
-    {"AM", "Amazonas", 18, 0, "N"},      {"AP", "Amapá", 18, 0, "N"},
-    {"BA", "Bahia", 18, 0, "N"},         {"CE", "Ceará", 18, 0, "N"},
-    {"DF", "Distrito Federal", 18, 0, "N"}, {"ES", "Espírito Santo", 17, 0, "N"},
-    {"GO", "Goiás", 17, 0, "S"},         {"MA", "Maranhão", 18, 0, "N"},
-    {"MG", "Minas Gerais", 18, 12, "N"}, {"MS", "Mato Grosso do Sul", 17, 0, "N"},
-    {"MT", "Mato Grosso", 17, 0, "N"},   {"PA", "Pará", 17, 0, "N"},
-    {"PB", "Paraíba", 18, 0, "N"},       {"PE", "Pernambuco", 18, 0, "N"},
-    {"PI", "Piauí", 18, 0, "N"},         {"PR", "Paraná", 19, 0, "N"},
-    {"RJ", "Rio de Janeiro", 20, 0, "S"}, {"RN", "Rio Grande do Norte", 18, 0, "N"},
-    {"RO", "Rondônia", 17.5, 0, "N"},    {"RR", "Roraima", 17, 0, "N"},
-    {"RS", "Rio Grande do Sul", 17, 0, "N"}, {"SC", "Santa Catarina", 17, 0, "N"},
-    {"SE", "Sergipe", 18, 0, "N"},       {"SP", "São Paulo", 18, 0, "N"},
-    {"TO", "Tocantins", 18, 0, "N"},     {"ZF", "Zona Franca de Manaus", 18, 0, "N"},
-    {"XD", "Exportação (isento)", 0, 0, "N"}, {"XT", "Tributação especial", 12, 0, "N"},
+    {"AC", "Acre", 17, 0, "N"},
+    {"AL", "Alagoas", 18, 0, "N"},
+    {"AM", "Amazonas", 18, 0, "N"},
+    {"AP", "Amapá", 18, 0, "N"},
+    {"BA", "Bahia", 18, 0, "N"},
+    {"CE", "Ceará", 18, 0, "N"},
+    {"DF", "Distrito Federal", 18, 0, "N"},
+    {"ES", "Espírito Santo", 17, 0, "N"},
+    {"GO", "Goiás", 17, 0, "S"},
+    {"MA", "Maranhão", 18, 0, "N"},
+    {"MG", "Minas Gerais", 18, 12, "N"},
+    {"MS", "Mato Grosso do Sul", 17, 0, "N"},
+    {"MT", "Mato Grosso", 17, 0, "N"},
+    {"PA", "Pará", 17, 0, "N"},
+    {"PB", "Paraíba", 18, 0, "N"},
+    {"PE", "Pernambuco", 18, 0, "N"},
+    {"PI", "Piauí", 18, 0, "N"},
+    {"PR", "Paraná", 19, 0, "N"},
+    {"RJ", "Rio de Janeiro", 20, 0, "S"},
+    {"RN", "Rio Grande do Norte", 18, 0, "N"},
+    {"RO", "Rondônia", 17.5, 0, "N"},
+    {"RR", "Roraima", 17, 0, "N"},
+    {"RS", "Rio Grande do Sul", 17, 0, "N"},
+    {"SC", "Santa Catarina", 17, 0, "N"},
+    {"SE", "Sergipe", 18, 0, "N"},
+    {"SP", "São Paulo", 18, 0, "N"},
+    {"TO", "Tocantins", 18, 0, "N"},
+    {"ZF", "Zona Franca de Manaus", 18, 0, "N"},
+    {"XD", "Exportação (isento)", 0, 0, "N"},
+    {"XT", "Tributação especial", 12, 0, "N"},
     {"XV", "Alíquota vinte e cinco", 25, 0, "N"},
 };
 
-const char* const kLabStems[] = {"Farmacêutica São João", "Indústria Química Paulista", "Laboratório Catarinense",
-                                 "Medquímica Indústria", "Biolab Sanus", "Cristália Produtos",
-                                 "União Química", "Hipolabor Farmacêutica", "Teuto Brasileiro",
-                                 "Prati Donaduzzi", "Eurofarma Laboratórios", "Neo Química",
-                                 "Blau Farmacêutica", "Halex Istar", "Baxter Hospitalar",
-                                 "B. Braun Brasil", "Fresenius Kabi", "Cirúrgica Fernandes",
-                                 "Descarpack Descartáveis", "Lamedid Comercial"};
-const char* const kMedicineStems[] = {
-    "Amoxicilina Triidratada", "Dipirona Sódica", "Paracetamol", "Ácido Acetilsalicílico", "Cloridrato de Metformina",
-    "Losartana Potássica", "Omeprazol", "Sinvastatina", "Captopril", "Azitromicina Di-hidratada",
-    "Ciclofosfamida", "Metotrexato Sódico", "Cisplatina", "Fluoruracila", "Dexametasona", "Prednisona",
-    "Ibuprofeno", "Diclofenaco de Potássio", "Cefalexina Monoidratada", "Ondansetrona"};
-const char* const kMaterialStems[] = {"Cateter Intravenoso", "Seringa Descartável", "Agulha Hipodérmica",
-                                      "Luva Cirúrgica Estéril", "Equipo Macrogotas", "Compressa de Gaze",
-                                      "Sonda Uretral", "Atadura de Crepom", "Máscara Cirúrgica Tripla",
+const char* const kLabStems[] = {"Farmacêutica São João",
+                                 "Indústria Química Paulista",
+                                 "Laboratório Catarinense",
+                                 "Medquímica Indústria",
+                                 "Biolab Sanus",
+                                 "Cristália Produtos",
+                                 "União Química",
+                                 "Hipolabor Farmacêutica",
+                                 "Teuto Brasileiro",
+                                 "Prati Donaduzzi",
+                                 "Eurofarma Laboratórios",
+                                 "Neo Química",
+                                 "Blau Farmacêutica",
+                                 "Halex Istar",
+                                 "Baxter Hospitalar",
+                                 "B. Braun Brasil",
+                                 "Fresenius Kabi",
+                                 "Cirúrgica Fernandes",
+                                 "Descarpack Descartáveis",
+                                 "Lamedid Comercial"};
+const char* const kMedicineStems[] = {"Amoxicilina Triidratada",
+                                      "Dipirona Sódica",
+                                      "Paracetamol",
+                                      "Ácido Acetilsalicílico",
+                                      "Cloridrato de Metformina",
+                                      "Losartana Potássica",
+                                      "Omeprazol",
+                                      "Sinvastatina",
+                                      "Captopril",
+                                      "Azitromicina Di-hidratada",
+                                      "Ciclofosfamida",
+                                      "Metotrexato Sódico",
+                                      "Cisplatina",
+                                      "Fluoruracila",
+                                      "Dexametasona",
+                                      "Prednisona",
+                                      "Ibuprofeno",
+                                      "Diclofenaco de Potássio",
+                                      "Cefalexina Monoidratada",
+                                      "Ondansetrona"};
+const char* const kMaterialStems[] = {"Cateter Intravenoso",    "Seringa Descartável", "Agulha Hipodérmica",
+                                      "Luva Cirúrgica Estéril", "Equipo Macrogotas",   "Compressa de Gaze",
+                                      "Sonda Uretral",          "Atadura de Crepom",   "Máscara Cirúrgica Tripla",
                                       "Fio de Sutura Nylon"};
-const char* const kSolutionStems[] = {"Solução Fisiológica", "Soro Glicosado", "Ringer com Lactato",
-                                      "Água para Injeção", "Solução de Manitol", "Bicarbonato de Sódio"};
-const char* const kPresentationStems[] = {"Comprimido revestido", "Cápsula gelatinosa dura", "Solução injetável",
-                                          "Suspensão oral", "Frasco-ampola", "Pó para solução injetável",
-                                          "Creme dermatológico", "Unidade estéril", "Bolsa plástica",
-                                          "Caixa com envelopes"};
-const char* const kSubstanceNames[] = {
-    "Amoxicilina", "Dipirona", "Paracetamol", "Ácido acetilsalicílico", "Metformina", "Losartana", "Omeprazol",
-    "Sinvastatina", "Captopril", "Azitromicina", "Ciclofosfamida", "Metotrexato", "Cisplatina", "Fluoruracila",
-    "Dexametasona", "Prednisona", "Ibuprofeno", "Diclofenaco", "Cefalexina", "Ondansetrona", "Cafeína",
-    "Codeína", "Clavulanato de potássio", "Hidroclorotiazida"};
+const char* const kSolutionStems[] = {"Solução Fisiológica", "Soro Glicosado",     "Ringer com Lactato",
+                                      "Água para Injeção",   "Solução de Manitol", "Bicarbonato de Sódio"};
+const char* const kPresentationStems[] = {
+    "Comprimido revestido", "Cápsula gelatinosa dura",   "Solução injetável",   "Suspensão oral",
+    "Frasco-ampola",        "Pó para solução injetável", "Creme dermatológico", "Unidade estéril",
+    "Bolsa plástica",       "Caixa com envelopes"};
+const char* const kSubstanceNames[] = {"Amoxicilina",
+                                       "Dipirona",
+                                       "Paracetamol",
+                                       "Ácido acetilsalicílico",
+                                       "Metformina",
+                                       "Losartana",
+                                       "Omeprazol",
+                                       "Sinvastatina",
+                                       "Captopril",
+                                       "Azitromicina",
+                                       "Ciclofosfamida",
+                                       "Metotrexato",
+                                       "Cisplatina",
+                                       "Fluoruracila",
+                                       "Dexametasona",
+                                       "Prednisona",
+                                       "Ibuprofeno",
+                                       "Diclofenaco",
+                                       "Cefalexina",
+                                       "Ondansetrona",
+                                       "Cafeína",
+                                       "Codeína",
+                                       "Clavulanato de potássio",
+                                       "Hidroclorotiazida"};
 // Substances 10 to 13 (ciclofosfamida .. fluoruracila) are oncological.
 bool oncologicalSubstance(int index) { return index >= 10 && index <= 13; }
 
@@ -175,12 +237,16 @@ private:
             Product p;
             p.code = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
             const int r = i < 6 ? -1 : pick(100);
-            p.family = (i == 3) ? QLatin1Char('I') : (i == 4) ? QLatin1Char('S')
-                     : (i < 6 || r < 60) ? QLatin1Char('M') : (r < 85 ? QLatin1Char('I') : QLatin1Char('S'));
-            const char* const* stems = p.family == QLatin1Char('M') ? kMedicineStems
-                                     : p.family == QLatin1Char('I') ? kMaterialStems : kSolutionStems;
-            const size_t nStems = p.family == QLatin1Char('M') ? std::size(kMedicineStems)
-                                : p.family == QLatin1Char('I') ? std::size(kMaterialStems) : std::size(kSolutionStems);
+            p.family = (i == 3)            ? QLatin1Char('I')
+                       : (i == 4)          ? QLatin1Char('S')
+                       : (i < 6 || r < 60) ? QLatin1Char('M')
+                                           : (r < 85 ? QLatin1Char('I') : QLatin1Char('S'));
+            const char* const* stems = p.family == QLatin1Char('M')   ? kMedicineStems
+                                       : p.family == QLatin1Char('I') ? kMaterialStems
+                                                                      : kSolutionStems;
+            const size_t nStems = p.family == QLatin1Char('M')   ? std::size(kMedicineStems)
+                                  : p.family == QLatin1Char('I') ? std::size(kMaterialStems)
+                                                                 : std::size(kSolutionStems);
             QString name = QString::fromUtf8(stems[(i < 6 ? (i == 1 ? 10 : i) : pick(int(nStems))) % nStems]);
             if (i == 1)
                 name = QStringLiteral("Ciclofosfamida Monoidratada");
@@ -360,8 +426,7 @@ private:
         for (size_t i = 0; i < products.size(); ++i) {
             const Product& p = products[i];
             b->run({p.code, desc(p.name), QStringLiteral("A"), QString(p.family), QStringLiteral("N"),
-                    flag(p.restricted), coded ? Value(pos.at(int(i))) : Value(), flag(p.parenteral),
-                    flag(p.released)});
+                    flag(p.restricted), coded ? Value(pos.at(int(i))) : Value(), flag(p.parenteral), flag(p.released)});
         }
         b->commit();
     }
@@ -382,8 +447,8 @@ private:
 
     void writeSubstances()
     {
-        auto b = db.prepareBulk(QStringLiteral(
-            "INSERT INTO FARSUBSTANCIAS (FARSUBCODIGO, FARSUBDESCRICAO, ONCOLOGICO) VALUES (?, ?, ?)"));
+        auto b = db.prepareBulk(
+            QStringLiteral("INSERT INTO FARSUBSTANCIAS (FARSUBCODIGO, FARSUBDESCRICAO, ONCOLOGICO) VALUES (?, ?, ?)"));
         for (int i = 0; i < int(std::size(kSubstanceNames)); ++i)
             b->run({i + 1, QString::fromUtf8(kSubstanceNames[i]), flag(oncologicalSubstance(i))});
         b->commit();
@@ -423,7 +488,8 @@ private:
                 nodes.push_back({child, top, 2, QStringLiteral("Grupo %1.%2").arg(top).arg(c + 1)});
                 for (int g = 0; g < 2; ++g) {
                     const int leaf = next++;
-                    nodes.push_back({leaf, child, 3, QStringLiteral("Subgrupo %1.%2.%3 d'água").arg(top).arg(c + 1).arg(g + 1)});
+                    nodes.push_back(
+                        {leaf, child, 3, QStringLiteral("Subgrupo %1.%2.%3 d'água").arg(top).arg(c + 1).arg(g + 1)});
                     leafNodes.push_back(leaf);
                 }
             }
@@ -499,8 +565,7 @@ private:
             v.push_back(substance + 1);
         v.push_back(QStringLiteral("MED"));
         v.push_back(opt.edition - (pr.product % 5 == 0 ? 0 : pick(40)));
-        v.push_back(p.family == QLatin1Char('I') && pr.presentation % 9 == 0 ? QString()
-                                                                             : flag(chance(0.3)));
+        v.push_back(p.family == QLatin1Char('I') && pr.presentation % 9 == 0 ? QString() : flag(chance(0.3)));
         v.push_back(generic ? (pr.presentation % 4 == 0 ? QStringLiteral("s") : QStringLiteral("S"))
                             : QStringLiteral("N"));
         v.push_back(QStringLiteral("N"));
@@ -536,11 +601,11 @@ private:
             v.push_back(QStringLiteral("%1").arg(90000000 + pr.presentation * 7 + pr.lab, 10, 10, QLatin1Char('0')));
             v.push_back(chance(0.9) ? QStringLiteral("%1").arg(10000000 + pr.product * 13 + pr.presentation)
                                     : QString());
-            v.push_back(money(base * 0.992));          // PMC17_5
-            v.push_back(money(pfab * 0.992));          // PFAB17_5
-            v.push_back(money(base * 0.905));          // PMCZF17
-            v.push_back(money(base * 0.907));          // PMCZF17_5
-            v.push_back(money(base * 0.91));           // PMCZF18
+            v.push_back(money(base * 0.992)); // PMC17_5
+            v.push_back(money(pfab * 0.992)); // PFAB17_5
+            v.push_back(money(base * 0.905)); // PMCZF17
+            v.push_back(money(base * 0.907)); // PMCZF17_5
+            v.push_back(money(base * 0.91));  // PMCZF18
             v.push_back(money(pfab * 0.905));
             v.push_back(money(pfab * 0.907));
             v.push_back(money(pfab * 0.91));
@@ -592,8 +657,8 @@ private:
             const Price& b = prices[size_t(y)];
             return std::tie(products[size_t(a.product)].name, labs[size_t(a.lab)].name,
                             presentations[size_t(a.presentation)].name)
-                 < std::tie(products[size_t(b.product)].name, labs[size_t(b.lab)].name,
-                            presentations[size_t(b.presentation)].name);
+                   < std::tie(products[size_t(b.product)].name, labs[size_t(b.lab)].name,
+                              presentations[size_t(b.presentation)].name);
         });
         std::vector<int> order(prices.size());
         for (size_t i = 0; i < idx.size(); ++i)
@@ -622,16 +687,18 @@ private:
     {
         for (const char* table : {"FAREXCLUIDOS", "FARNOVOS"}) {
             const QString p = QLatin1String(table) == QLatin1String("FAREXCLUIDOS") ? QStringLiteral("FARANTE")
-                                                                                      : QStringLiteral("FARNOVO");
+                                                                                    : QStringLiteral("FARNOVO");
             auto b = db.prepareBulk(QStringLiteral("INSERT INTO %1 (%2CLAB, %2LABO, %2CMED, %2MEDI, %2CAPR, %2EAN, "
                                                    "%2TISS, TUSS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                                         .arg(QLatin1String(table), p));
             for (int i = 0; i < 6; ++i) {
-                const Price& pr = prices[size_t((i * 7 + (p == QLatin1String("FARNOVO") ? 3 : 0)) % int(prices.size()))];
-                b->run({labs[size_t(pr.lab)].code, labs[size_t(pr.lab)].name.left(40),
-                        products[size_t(pr.product)].code, products[size_t(pr.product)].name.left(40),
-                        presentations[size_t(pr.presentation)].code, QStringLiteral("7890000%1").arg(i, 6, 10, QLatin1Char('0')),
-                        QStringLiteral("%1").arg(80000000 + i), i % 2 ? QString() : QStringLiteral("%1").arg(20000 + i)});
+                const Price& pr =
+                    prices[size_t((i * 7 + (p == QLatin1String("FARNOVO") ? 3 : 0)) % int(prices.size()))];
+                b->run(
+                    {labs[size_t(pr.lab)].code, labs[size_t(pr.lab)].name.left(40), products[size_t(pr.product)].code,
+                     products[size_t(pr.product)].name.left(40), presentations[size_t(pr.presentation)].code,
+                     QStringLiteral("7890000%1").arg(i, 6, 10, QLatin1Char('0')),
+                     QStringLiteral("%1").arg(80000000 + i), i % 2 ? QString() : QStringLiteral("%1").arg(20000 + i)});
             }
             b->commit();
         }

@@ -18,9 +18,10 @@ int main(int argc, char** argv)
     p.addPositionalArgument(QStringLiteral("arquivo"), QStringLiteral("Arquivo .GDB a criar (sobrescrito)."));
     QCommandLineOption edition(QStringLiteral("edicao"), QStringLiteral("Número da edição (812 ou mais: codificada)."),
                                QStringLiteral("N"), QStringLiteral("811"));
-    QCommandLineOption rows(QStringLiteral("linhas"), QStringLiteral("Linhas de preço aproximadas."), QStringLiteral("N"),
-                            QStringLiteral("400"));
-    QCommandLineOption seed(QStringLiteral("semente"), QStringLiteral("Semente."), QStringLiteral("N"), QStringLiteral("1"));
+    QCommandLineOption rows(QStringLiteral("linhas"), QStringLiteral("Linhas de preço aproximadas."),
+                            QStringLiteral("N"), QStringLiteral("400"));
+    QCommandLineOption seed(QStringLiteral("semente"), QStringLiteral("Semente."), QStringLiteral("N"),
+                            QStringLiteral("1"));
     QCommandLineOption state(QStringLiteral("estado"), QStringLiteral("Estado dos parâmetros."), QStringLiteral("UF"),
                              QStringLiteral("SP"));
     QCommandLineOption old(QStringLiteral("antiga"), QStringLiteral("Layout antigo (sem as colunas da atualização)."));

@@ -4,8 +4,8 @@
 
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
-#include "consult/page_print.h"
 #include "consult/page_lines.h"
+#include "consult/page_print.h"
 #include "consult/page_runner.h"
 #include "print/pdf_writer.h"
 
@@ -22,7 +22,8 @@ const QStringList kPriceTypes = {QStringLiteral("--pmc"), QStringLiteral("--pfab
 // Every option some page takes; a page refuses the ones it does not have.
 const std::vector<OptionSpec> kOptions = {
     {QStringLiteral("--produto"), true, QStringLiteral("código do produto (FARMEDCODIGO)")},
-    {QStringLiteral("--estado"), true, QStringLiteral("estado (UF) da lista de estados da página; padrão: o estado salvo")},
+    {QStringLiteral("--estado"), true,
+     QStringLiteral("estado (UF) da lista de estados da página; padrão: o estado salvo")},
     {QStringLiteral("--pmc"), false, QStringLiteral("preço ao consumidor (padrão)")},
     {QStringLiteral("--pfab"), false, QStringLiteral("preço de fábrica")},
     {QStringLiteral("--sem-tipo"), false, QStringLiteral("nenhum tipo de preço marcado (preços 0,00)")},
@@ -82,7 +83,7 @@ consult::PageRequest requestFor(const PageDescription& page, const consult::Page
         throw UsageError(QStringLiteral("%1: a opção --estado exige um estado (UF)").arg(cmd));
     const QString type = args.oneOf(kPriceTypes, kPriceTypes.first());
     inputs.boxes = type == kPriceTypes[0]   ? price::PriceType::PMC
-                 : type == kPriceTypes[1]   ? price::PriceType::PFAB
+                   : type == kPriceTypes[1] ? price::PriceType::PFAB
                                             : price::PriceType::None;
     try {
         return consult::resolveRequest(page, data, inputs);
@@ -127,8 +128,8 @@ int run(Context& ctx, const Args& args)
 
     if (args.has(QStringLiteral("--pdf"))) {
         edition.reloadParams();
-        const print::PrintJob job = consult::pagePrintJob(*page, request, written.plainText(),
-                                                          edition.params().number, QDate::currentDate());
+        const print::PrintJob job =
+            consult::pagePrintJob(*page, request, written.plainText(), edition.params().number, QDate::currentDate());
         const QString error = print::writePdf(args.value(QStringLiteral("--pdf")), job);
         if (!error.isEmpty())
             throw Failure(cmd + QStringLiteral(": ") + error);
@@ -140,7 +141,8 @@ int run(Context& ctx, const Args& args)
 
 QString help()
 {
-    QString t = QStringLiteral("Escreve as linhas da página de consulta, exatamente como a janela as mostra.\nPáginas:");
+    QString t =
+        QStringLiteral("Escreve as linhas da página de consulta, exatamente como a janela as mostra.\nPáginas:");
     for (const PageDescription* p : consult::allPages())
         t += QStringLiteral("\n  %1 (%2)").arg(QLatin1String(p->cliName), pageOptions(*p).join(QStringLiteral(", ")));
     return t;
@@ -151,8 +153,7 @@ QString help()
 Command consultaCommand()
 {
     return {QStringLiteral("consulta"),
-            QStringLiteral("consulta PAGINA [opções] [--formato texto|json] [--pdf ARQUIVO]"),
-            help(), kOptions, run};
+            QStringLiteral("consulta PAGINA [opções] [--formato texto|json] [--pdf ARQUIVO]"), help(), kOptions, run};
 }
 
 } // namespace farq::cli

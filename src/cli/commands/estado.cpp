@@ -16,8 +16,8 @@ int run(Context& ctx, const Args& args)
     }
     const QString uf = args.positional().first().trimmed().toUpper();
     if (!price::stateExists(ctx.edition.db(), uf))
-        throw UsageError(QStringLiteral("estado: \"%1\" não é um estado desta edição (FARESTADOS)")
-                             .arg(args.positional().first()));
+        throw UsageError(
+            QStringLiteral("estado: \"%1\" não é um estado desta edição (FARESTADOS)").arg(args.positional().first()));
     ctx.edition.saveState(uf);
     ctx.out << ctx.edition.savedState() << "\n";
     return 0;
@@ -27,10 +27,12 @@ int run(Context& ctx, const Args& args)
 
 Command estadoCommand()
 {
-    return {QStringLiteral("estado"), QStringLiteral("estado [UF]"),
+    return {QStringLiteral("estado"),
+            QStringLiteral("estado [UF]"),
             QStringLiteral("Sem UF: mostra o estado salvo. Com UF: salva o estado, como a janela "
                            "Paramêtros."),
-            {}, run};
+            {},
+            run};
 }
 
 } // namespace farq::cli

@@ -7,10 +7,10 @@
 #include "export/export_selection.h"
 #include "export/export_writer.h"
 
-#include <array>
-#include <utility>
 #include <QElapsedTimer>
 #include <QSet>
+#include <array>
+#include <utility>
 
 #include <array>
 #include <csignal>
@@ -43,14 +43,14 @@ const FlagOption kFlags[] = {
     {"--sem-tiss", "sem a coluna do código TISS", &OptionVisibility::tiss, &ExportRequest::tiss, false},
     {"--sem-tuss", "sem a coluna do código TUSS", &OptionVisibility::tuss, &ExportRequest::tuss, false},
     {"--hierarquia", "com a hierarquia (materiais)", &OptionVisibility::hierarquia, &ExportRequest::hierarquia, true},
-    {"--generico", "com a marca de genérico S/N (medicamentos)", &OptionVisibility::generico,
-     &ExportRequest::generico, true},
+    {"--generico", "com a marca de genérico S/N (medicamentos)", &OptionVisibility::generico, &ExportRequest::generico,
+     true},
     {"--restrito", "só os restritos hospitalares (medicamentos, edições a partir de 726)", &OptionVisibility::restrito,
      &ExportRequest::restrito, true},
     {"--oncologico", "só os oncológicos (medicamentos, quando o estado salvo isenta os oncológicos)",
      &OptionVisibility::oncologico, &ExportRequest::oncologico, true},
-    {"--parenteral", "só os de nutrição parenteral (materiais, edições a partir de 800)",
-     &OptionVisibility::parenteral, &ExportRequest::parenteral, true},
+    {"--parenteral", "só os de nutrição parenteral (materiais, edições a partir de 800)", &OptionVisibility::parenteral,
+     &ExportRequest::parenteral, true},
     {"--liberado", "só os liberados (medicamentos, quando a edição tem liberados)", &OptionVisibility::liberado,
      &ExportRequest::liberado, true},
 };
@@ -140,7 +140,8 @@ int run(Context& ctx, const Args& args)
     if (!args.has(QStringLiteral("--tipo")))
         throw UsageError(QStringLiteral("%1: informe o tipo com --tipo M|I|S").arg(kCmd));
     if (tipo.size() != 1 || !kindProfile(tipo.at(0)))
-        throw UsageError(QStringLiteral("%1: --tipo %2 inválido; use M, I ou S").arg(kCmd, args.value(QStringLiteral("--tipo"))));
+        throw UsageError(
+            QStringLiteral("%1: --tipo %2 inválido; use M, I ou S").arg(kCmd, args.value(QStringLiteral("--tipo"))));
     const QChar kind = tipo.at(0);
     const QString output = args.value(QStringLiteral("--saida"));
     if (output.trimmed().isEmpty())
@@ -184,8 +185,7 @@ int run(Context& ctx, const Args& args)
     if (args.has(QStringLiteral("--preco")) && !shown.priceType)
         refuse(QStringLiteral("--preco"));
     choice("--preco", request.priceType,
-           std::array{PriceWord{"pmc", price::PriceType::PMC}, PriceWord{"pfb", price::PriceType::PFAB}},
-           "PMC ou PFB");
+           std::array{PriceWord{"pmc", price::PriceType::PMC}, PriceWord{"pfb", price::PriceType::PFAB}}, "PMC ou PFB");
     for (const FlagOption& f : kFlags) {
         if (!args.has(QLatin1String(f.name)))
             continue;
@@ -201,7 +201,8 @@ int run(Context& ctx, const Args& args)
         anyList = anyList || args.has(QLatin1String(l.name));
     if (anyList && args.has(QStringLiteral("--marcados")))
         throw UsageError(QStringLiteral("%1: --marcados não pode ser usada com --produtos, --laboratorios ou "
-                                        "--apresentacoes").arg(kCmd));
+                                        "--apresentacoes")
+                             .arg(kCmd));
     std::vector<std::pair<SelectionList, QStringList>> toMark;
     for (const ListOption& l : kLists) {
         if (!args.has(QLatin1String(l.name)))
@@ -213,9 +214,9 @@ int run(Context& ctx, const Args& args)
             if (!known.contains(c))
                 unknown << c;
         if (!unknown.isEmpty())
-            throw UsageError(QStringLiteral("%1: %2: código(s) de %3 que a lista desta edição não tem: %4")
-                                 .arg(kCmd, QLatin1String(l.name), QString::fromUtf8(l.what),
-                                      unknown.join(QStringLiteral(", "))));
+            throw UsageError(
+                QStringLiteral("%1: %2: código(s) de %3 que a lista desta edição não tem: %4")
+                    .arg(kCmd, QLatin1String(l.name), QString::fromUtf8(l.what), unknown.join(QStringLiteral(", "))));
         toMark.push_back({l.list, codes});
     }
     request.todos = !anyList && !args.has(QStringLiteral("--marcados"));
@@ -260,8 +261,7 @@ int run(Context& ctx, const Args& args)
         return 0;
     case ExportOutcome::Status::Cancelled:
         throw Failure(QStringLiteral("%1: exportação interrompida; nenhum arquivo foi gravado").arg(kCmd));
-    case ExportOutcome::Status::Failed:
-        break;
+    case ExportOutcome::Status::Failed: break;
     }
     throw Failure(QStringLiteral("%1: %2; nenhum arquivo foi gravado").arg(kCmd, outcome.message));
 }

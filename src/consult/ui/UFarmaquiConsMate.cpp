@@ -20,8 +20,8 @@ constexpr int kPanelHeight = 305;
 TFFarConsMate::TFFarConsMate(ui::WindowContext& context, QWidget* parent)
     : ConsultPage(context, consult::materialsByProduct(), parent)
 {
-    SpeedButton15 = addToolbarButton(QStringLiteral("SpeedButton15"), QStringLiteral("Hierarquia"),
-                                     QStringLiteral("Hierarquia"));
+    SpeedButton15 =
+        addToolbarButton(QStringLiteral("SpeedButton15"), QStringLiteral("Hierarquia"), QStringLiteral("Hierarquia"));
     connect(SpeedButton15, &QToolButton::clicked, this, &TFFarConsMate::SpeedButton5Click);
 
     auto* panel = new ui::GradientPanel(this, QColor(0, 164, 0), Qt::black);

@@ -227,8 +227,7 @@ void ConsultPage::buildResultPanel()
         {n.back, QStringLiteral("Retrocede"), QStringLiteral("Retrocede"), &ConsultPage::stepBack},
         {n.forward, QStringLiteral("Avança"), QStringLiteral("Avança"), &ConsultPage::stepForward},
         {n.report, QStringLiteral("Relatório"), QStringLiteral("Relatório"), &ConsultPage::printPage},
-        {n.find, QStringLiteral("Localizar"), QStringLiteral("Localização Rápida de Produtos"),
-         &ConsultPage::openFind},
+        {n.find, QStringLiteral("Localizar"), QStringLiteral("Localização Rápida de Produtos"), &ConsultPage::openFind},
     };
     for (const Button& b : buttons) {
         QToolButton* t = toolButton(b.name, b.text, b.hint, toolbar_);
@@ -452,8 +451,8 @@ void ConsultPage::printPage()
         text = context_.printEditor->toPlainText();
     }
     // The search text is what the main field shows now.
-    const print::PrintJob job = consult::pagePrintJob(page_, currentRequest(), text,
-                                                      context_.edition.params().number, QDate::currentDate());
+    const print::PrintJob job =
+        consult::pagePrintJob(page_, currentRequest(), text, context_.edition.params().number, QDate::currentDate());
     if (!job.form)
         return;
     print::ui::previewJob(job, this, showMessage);

@@ -37,14 +37,14 @@ public:
     ~ConsultPage() override;
 
     // Operations of the page.
-    void execute();            // "Executar"
-    void writePage();          // the page writer
-    void clearSelection();     // "Limpar seleção"
-    void stepBack();           // "Retrocede"
-    void stepForward();        // "Avança"
-    void openFind();           // "Localizar"
+    void execute();                     // "Executar"
+    void writePage();                   // the page writer
+    void clearSelection();              // "Limpar seleção"
+    void stepBack();                    // "Retrocede"
+    void stepForward();                 // "Avança"
+    void openFind();                    // "Localizar"
     bool findNext(const QString& text); // a find-next request of the find dialog
-    void printPage();          // "Relatório"
+    void printPage();                   // "Relatório"
     // Puts a written page on the text page, shown once.
     void showPage(const consult::Page& page);
 

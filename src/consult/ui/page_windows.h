@@ -18,11 +18,11 @@ struct ToolbarNames {
 
 struct PageWindow {
     const char* formClass = "";
-    int panelHeight = 95;                  // search panel height on the result screen
-    bool rewriteOnChange = false;          // choosing an entry in the main field writes the page
+    int panelHeight = 95;         // search panel height on the result screen
+    bool rewriteOnChange = false; // choosing an entry in the main field writes the page
     const char* executeName = "SpeedButton6";
     ToolbarNames toolbar{};
-    bool editablePage = false;             // what the user types on the page is printed
+    bool editablePage = false; // what the user types on the page is printed
 };
 
 // The window facts of a page (a default row when the page has none).

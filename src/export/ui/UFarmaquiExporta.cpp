@@ -160,9 +160,9 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
     root->addWidget(Panel1);
 
     auto* options = new QHBoxLayout;
-    RadioGroup1 = new TRadioGroup(QStringLiteral("Gerar arquivo com "),
-                                  {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Código e Descrição")},
-                                  this);
+    RadioGroup1 = new TRadioGroup(
+        QStringLiteral("Gerar arquivo com "),
+        {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Código e Descrição")}, this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup2 = new TRadioGroup(QStringLiteral("Tipo de Arquivo"),
                                   {QStringLiteral("Delimitado"), QStringLiteral("Tamanho Fixo")}, this);
@@ -328,10 +328,17 @@ void TFFarExporta::FormCreate()
     // hidden and unchecked.
     const OptionVisibility v = job_->visibility();
     const std::pair<QWidget*, bool> shown[] = {
-        {RadioGroup3, v.priceType},       {chk_ean, v.ean},           {chk_tiss, v.tiss},
-        {chkTUSS, v.tuss},                {chkHierarquia, v.hierarquia}, {chkGenerico, v.generico},
-        {grp2, v.filters},                {chkRestritoHosp, v.restrito}, {chkOncologico, v.oncologico},
-        {chkParenteral, v.parenteral},    {chkLiberado, v.liberado},
+        {RadioGroup3, v.priceType},
+        {chk_ean, v.ean},
+        {chk_tiss, v.tiss},
+        {chkTUSS, v.tuss},
+        {chkHierarquia, v.hierarquia},
+        {chkGenerico, v.generico},
+        {grp2, v.filters},
+        {chkRestritoHosp, v.restrito},
+        {chkOncologico, v.oncologico},
+        {chkParenteral, v.parenteral},
+        {chkLiberado, v.liberado},
     };
     for (const auto& [w, visible] : shown) {
         w->setVisible(visible);
@@ -388,7 +395,8 @@ void TFFarExporta::showList(SelectionList list, const QString& sql)
         const DataSet rows = edition_.db().query(sql);
         items.reserve(rows.size());
         for (const Row r : rows)
-            items.push_back({r.text(QLatin1String(c.key)), edition_.crypt().decode(r.text(QLatin1String(c.description))),
+            items.push_back({r.text(QLatin1String(c.key)),
+                             edition_.crypt().decode(r.text(QLatin1String(c.description))),
                              r.text(QLatin1String(c.mark)).trimmed() == QLatin1String("S")});
     } catch (const DatabaseError& e) {
         showError(e.message());
@@ -448,16 +456,16 @@ void TFFarExporta::chkOncologicoClick()
 {
     if (kind_ != QLatin1Char('M') || !CheckBox1->isChecked() || shownList_ != SelectionList::Products)
         return;
-    showList(SelectionList::Products, productListQuery(kind_, chkRestritoHosp->isChecked(),
-                                                       chkOncologico->isChecked(), edition_.coded(), true));
+    showList(SelectionList::Products,
+             productListQuery(kind_, chkRestritoHosp->isChecked(), chkOncologico->isChecked(), edition_.coded(), true));
 }
 
 void TFFarExporta::setWriting(bool on)
 {
     writing_ = on;
-    for (QWidget* w : std::initializer_list<QWidget*>{RadioGroup1, RadioGroup2, CheckBox1, CheckBox2, CheckBox3,
-                                                      CheckBox4, grp1, RadioGroup3, grp2, SpeedButton1, Sbt_Sair,
-                                                      wwDBGrid1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RadioGroup1, RadioGroup2, CheckBox1, CheckBox2, CheckBox3, CheckBox4, grp1,
+                                         RadioGroup3, grp2, SpeedButton1, Sbt_Sair, wwDBGrid1})
         w->setEnabled(!on);
     btnCancelar->setEnabled(on);
     Panel4->setVisible(on);

@@ -72,10 +72,10 @@ public:
     QPushButton* Sbt_Sair = nullptr;     // "Sair"
     QLabel* Label3 = nullptr;
     QTableView* wwDBGrid1 = nullptr;
-    QWidget* Panel4 = nullptr;           // progress panel
+    QWidget* Panel4 = nullptr; // progress panel
     QProgressBar* Gauge1 = nullptr;
-    QPushButton* btnCancelar = nullptr;  // stops a file being written
-    QWidget* Panel2 = nullptr;           // status line
+    QPushButton* btnCancelar = nullptr; // stops a file being written
+    QWidget* Panel2 = nullptr;          // status line
     QLabel* Label1 = nullptr;
 
     // The save dialog ("*.txt"); an empty path means the user cancelled.

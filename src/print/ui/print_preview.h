@@ -15,8 +15,7 @@ namespace farq::print::ui {
 
 // Shows the job's preview and returns when the user closes it. A failure to
 // save the PDF is reported through showMessage (a message box when empty).
-void previewJob(const PrintJob& job, QWidget* parent,
-                const std::function<void(const QString& text)>& showMessage = {});
+void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(const QString& text)>& showMessage = {});
 
 // Shows the preview dialog; tests replace it to look at the dialog without
 // waiting for a user.

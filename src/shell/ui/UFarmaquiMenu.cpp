@@ -7,8 +7,8 @@
 #include "shell/ui/window_registry.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -27,13 +27,13 @@ TFFarmaquiMenu* FFarmaquiMenu = nullptr;
 namespace {
 
 enum class Act {
-    Tab,          // a consultation in a new tab
-    TabTiss,      // lbTissBusca := family, then a tab
-    TabTuss,      // lbTUSSBusca := family, then a tab
-    Report,       // report kind := family, the price report
+    Tab,     // a consultation in a new tab
+    TabTiss, // lbTissBusca := family, then a tab
+    TabTuss, // lbTUSSBusca := family, then a tab
+    Report,  // report kind := family, the price report
     NewEdition,
     Parameters,
-    Export,       // export preparation with the family
+    Export, // export preparation with the family
     Separator,
     HiddenSeparator,
     Manuals,
@@ -100,7 +100,8 @@ static const TFFarmaquiMenu::MenuItem kMenu[] = {
     {"Medicamentos", "Código EAN/TISS", "EAN1Click", Act::Tab, "TFFarConsultaEAN", 0},
     {"Medicamentos", "Consulta por Código TISS", "ConsultaporCdigoTISS1Click", Act::TabTiss, "TFFarConsultaTiss", 'M'},
     {"Medicamentos", "Consulta código TUSS", "ConsultacdigoTUSS1Click", Act::TabTuss, "TfrmConsultaTUSS", 'M'},
-    {"Medicamentos", "Consulta por Código TUSS", "ConsultaporCdigoTUSS1Click", Act::TabTuss, "TfrmConsultaPorTuss", 'M'},
+    {"Medicamentos", "Consulta por Código TUSS", "ConsultaporCdigoTUSS1Click", Act::TabTuss, "TfrmConsultaPorTuss",
+     'M'},
     {"Medicamentos", "", "", Act::Separator, "", 0},
     {"Medicamentos", "Relatório de Preços", "RelatriodePreos1Click", Act::Report, "TFFarRelatorioPreco", 'M'},
     {"Materiais", "Laboratório", "Laboratrio1Click", Act::Tab, "TFFarConsMatLab", 0},
@@ -219,8 +220,8 @@ bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
         edition_.open(file);
     } catch (const farq::Error& e) {
         if (error)
-            *error = QStringLiteral("Não foi possível abrir a edição \"%1\".\n\n%2").arg(QDir::toNativeSeparators(file),
-                                                                                    e.message());
+            *error = QStringLiteral("Não foi possível abrir a edição \"%1\".\n\n%2")
+                         .arg(QDir::toNativeSeparators(file), e.message());
         return false;
     }
     edition_.crypt().setErrorHandler([this] { showMessage(QString(), farq::kDecryptError); });
@@ -301,7 +302,8 @@ QWidget* TFFarmaquiMenu::OpenInTab(const QString& className, const QString& capt
     } else {
         auto* panel = new farq::ui::GradientPanel;
         auto* l = new QVBoxLayout(panel);
-        auto* text = new QLabel(QStringLiteral("%1\n\nEsta consulta ainda não está disponível nesta versão.").arg(caption));
+        auto* text =
+            new QLabel(QStringLiteral("%1\n\nEsta consulta ainda não está disponível nesta versão.").arg(caption));
         text->setObjectName(QStringLiteral("lbIndisponivel"));
         text->setAlignment(Qt::AlignCenter);
         text->setStyleSheet(QStringLiteral("color: white; font: bold 14pt \"Arial\";"));
@@ -369,9 +371,7 @@ void TFFarmaquiMenu::run(const MenuItem& item)
     const QString tabCaption = menu + QLatin1Char('-') + caption;
     const QString form = QLatin1String(item.form);
     switch (item.act) {
-    case Act::Tab:
-        OpenInTab(form, tabCaption);
-        break;
+    case Act::Tab: OpenInTab(form, tabCaption); break;
     case Act::TabTiss:
         shared_.tissFamily = family;
         lbTissBusca->setText(family);
@@ -386,24 +386,15 @@ void TFFarmaquiMenu::run(const MenuItem& item)
         shared_.reportKind = family;
         openModal(form, caption);
         break;
-    case Act::NewEdition:
-        openModal(form, caption);
-        break;
-    case Act::Manuals:
-        openModal(form, menu);
-        break;
-    case Act::Parameters:
-        openModal(form, caption);
-        break;
+    case Act::NewEdition: openModal(form, caption); break;
+    case Act::Manuals: openModal(form, menu); break;
+    case Act::Parameters: openModal(form, caption); break;
     case Act::Export:
         prepareExport(family);
         openModal(form, caption);
         break;
-    case Act::Quit:
-        close();
-        break;
+    case Act::Quit: close(); break;
     case Act::Separator:
-    case Act::HiddenSeparator:
-        break;
+    case Act::HiddenSeparator: break;
     }
 }

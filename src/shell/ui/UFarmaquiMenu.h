@@ -82,7 +82,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-
 private:
     void buildMenu();
     void run(const MenuItem& item);

@@ -16,18 +16,18 @@ class QTextEdit;
 namespace farq::ui {
 
 struct SharedValues {
-    QString savedState;                    // lbEstado: FARPARAESTADO of the parameters row
-    QChar tissFamily = QLatin1Char('M');   // lbTissBusca: set by the "Consulta por Código TISS" items
-    QChar tussFamily = QLatin1Char('M');   // lbTUSSBusca: set by the TUSS items
-    QChar reportKind;                      // set by the "Relatório de Preços" items
-    QChar exportKind;                      // set by the export items
-    QChar freeTradeZoneFlag;               // 'Z' when the state was "ZF" as the export window opened
+    QString savedState;                  // lbEstado: FARPARAESTADO of the parameters row
+    QChar tissFamily = QLatin1Char('M'); // lbTissBusca: set by the "Consulta por Código TISS" items
+    QChar tussFamily = QLatin1Char('M'); // lbTUSSBusca: set by the TUSS items
+    QChar reportKind;                    // set by the "Relatório de Preços" items
+    QChar exportKind;                    // set by the export items
+    QChar freeTradeZoneFlag;             // 'Z' when the state was "ZF" as the export window opened
 };
 
 struct WindowContext {
     Edition& edition;
     SharedValues& shared;
-    QTextEdit* printEditor = nullptr;      // the main window's hidden Editor (may be absent)
+    QTextEdit* printEditor = nullptr; // the main window's hidden Editor (may be absent)
     // The parameters row changed (a state saved, a new edition installed):
     // whoever owns the title reads it again.
     std::function<void()> paramsChanged;
