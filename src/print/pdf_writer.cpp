@@ -1,18 +1,14 @@
 #include "print/pdf_writer.h"
 
+#include "shell/output_file.h"
+
 #include <QBuffer>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace farq::print {
 namespace {
 
 constexpr int kPdfDpi = 300;
-
-QString writeFailure(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, reason);
-}
 
 } // namespace
 
@@ -43,17 +39,7 @@ QString writePdf(const QString& path, const PrintJob& job)
     const PdfDocument pdf = renderPdf(job);
     if (!pdf.error.isEmpty())
         return QStringLiteral("%1 (%2)").arg(pdf.error, path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return writeFailure(path, file.errorString());
-    if (file.write(pdf.bytes) != pdf.bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return writeFailure(path, reason);
-    }
-    if (!file.commit())
-        return writeFailure(path, file.errorString());
-    return QString();
+    return writeFileAtomically(path, pdf.bytes);
 }
 
 } // namespace farq::print
