@@ -3,9 +3,9 @@
 #include "catalogue/state_rules.h"
 
 #include "shell/edition.h"
+#include "shell/output_file.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace farq::exporter {
 namespace {
@@ -208,29 +208,31 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
     return outcome;
 }
 
-ExportOutcome ExportJob::writeFile(const ExportRequest& request, QSaveFile& file, const ProgressFn& progress)
+ExportOutcome ExportJob::writeFile(const ExportRequest& request, OutputFile& file, const ProgressFn& progress)
 {
     if (!file.open(QIODevice::WriteOnly)) {
         ExportOutcome failed;
-        failed.message =
-            QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(file.fileName(), file.errorString());
+        failed.message = file.failure();
         return failed;
     }
     ExportOutcome outcome = write(request, file, progress);
     if (!outcome.ok()) {
+        // A failed write names the file and the reason ("disco cheio").
+        if (!file.failure().isEmpty())
+            outcome.message = file.failure();
         file.cancelWriting();
         return outcome;
     }
     if (!file.commit()) {
         outcome.status = ExportOutcome::Status::Failed;
-        outcome.message = writeErrorMessage(file);
+        outcome.message = file.failure();
     }
     return outcome;
 }
 
 ExportOutcome ExportJob::writeFile(const ExportRequest& request, const QString& path, const ProgressFn& progress)
 {
-    QSaveFile file(path);
+    OutputFile file(path);
     return writeFile(request, file, progress);
 }
 

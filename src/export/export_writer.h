@@ -15,12 +15,12 @@
 #include <functional>
 
 class QIODevice;
-class QSaveFile;
 
 namespace farq {
 class Edition;
 class DataSet;
 class Crypt;
+class OutputFile;
 } // namespace farq
 
 namespace farq::exporter {
@@ -86,8 +86,10 @@ public:
 
     // Writes the lines to an open device.
     ExportOutcome write(const ExportRequest& request, QIODevice& out, const ProgressFn& progress = {});
-    // Writes the file through a save file: committed only when complete.
-    ExportOutcome writeFile(const ExportRequest& request, QSaveFile& file, const ProgressFn& progress = {});
+    // Writes the file through the program's output file (shell/output_file.h):
+    // it appears only when complete, and never replaces the open edition or
+    // anything that is not a regular file.
+    ExportOutcome writeFile(const ExportRequest& request, OutputFile& file, const ProgressFn& progress = {});
     ExportOutcome writeFile(const ExportRequest& request, const QString& path, const ProgressFn& progress = {});
 
 private:

@@ -1,6 +1,7 @@
 #include "shell/database.h"
 
 #include "shell/codec.h"
+#include "shell/output_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -384,6 +385,8 @@ const QString kCursorCutOff = QStringLiteral("A leitura foi interrompida: a tran
 struct EditionDatabase::Impl {
     Handle<IAttachment> att;
     QString path;
+    // No file the program writes may replace the edition while it is open.
+    ProtectedFile edition;
     std::function<void(EditionDatabase::Sent, const QString&)> observer;
     std::vector<Transaction::State*> live;
 
@@ -592,6 +595,7 @@ void EditionDatabase::open(const ConnectionSettings& s, bool create)
                                             : prov->attachDatabase(&st, file.constData(), size, dpb.data()));
         d->path = s.database;
     });
+    d->edition.reset(s.database);
 }
 
 void EditionDatabase::disconnect()
@@ -600,6 +604,7 @@ void EditionDatabase::disconnect()
         return;
     d->endTransactions();
     d->path.clear();
+    d->edition.reset();
     Handle<IAttachment> att = std::move(d->att);
     engine([&] {
         Status st;

@@ -344,6 +344,35 @@ TEST_F(ExportWindow, FailureShowsTheErrorAndWritesNoFile)
     EXPECT_TRUE(w->SpeedButton1->isEnabled());
 }
 
+TEST_F(ExportWindow, ChoosingTheEditionItselfIsRefusedAndTheEditionStays)
+{
+    open();
+    const QString editionFile = edition.db().path();
+    const qint64 rows =
+        edition.db().query(QStringLiteral("select count(*) N from FARPRECOS")).row(0).integer(QStringLiteral("N"));
+    const QString link = dir.filePath(QStringLiteral("atalho.gdb"));
+    ASSERT_TRUE(QFile::link(editionFile, link));
+    for (const QString& file : {editionFile, link}) {
+        SCOPED_TRACE(file.toStdString());
+        chosen = file;
+        errors.clear();
+        auto w = window(QLatin1Char('M'));
+        w->show();
+        w->SpeedButton1->click();
+        EXPECT_TRUE(infos.isEmpty());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().contains(QStringLiteral("é o arquivo da edição aberta")))
+            << qPrintable(errors.first());
+        EXPECT_TRUE(w->isVisible());
+    }
+    // The edition is the edition still, and the connection reads it.
+    EXPECT_EQ(
+        edition.db().query(QStringLiteral("select count(*) N from FARPRECOS")).row(0).integer(QStringLiteral("N")),
+        rows);
+    Edition again;
+    EXPECT_NO_THROW(again.open(editionFile));
+}
+
 TEST_F(ExportWindow, CancelReallyStopsAndTheWindowStaysUsable)
 {
     open(test::clearEdition(1500));

@@ -7,6 +7,7 @@
 
 #include "shell/codec.h"
 #include "shell/edition.h"
+#include "shell/output_file.h"
 #include "support/edition_fixture.h"
 
 #include <QBuffer>
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -390,10 +390,10 @@ TEST_F(ExportWriter, StatementsDoNotGrowWithTheRows)
 
 // ---------------------------------------------------------------- files
 
-// A save file whose device refuses to write past a limit, as a full disk does.
-class FailingSaveFile : public QSaveFile {
+// An output file whose device refuses to write past a limit, as a full disk does.
+class FailingOutputFile : public OutputFile {
 public:
-    FailingSaveFile(const QString& path, qint64 limit) : QSaveFile(path), limit_(limit) {}
+    FailingOutputFile(const QString& path, qint64 limit) : OutputFile(path), limit_(limit) {}
 
 protected:
     qint64 writeData(const char* data, qint64 len) override
@@ -403,7 +403,7 @@ protected:
             return -1;
         }
         written_ += len;
-        return QSaveFile::writeData(data, len);
+        return OutputFile::writeData(data, len);
     }
 
 private:
@@ -480,7 +480,7 @@ TEST_F(ExportFile, WriteErrorKeepsTheEarlierFile)
     open();
     writeEarlier();
     ExportJob job(edition, QLatin1Char('M'), false);
-    FailingSaveFile file(target, 4000);
+    FailingOutputFile file(target, 4000);
     const ExportOutcome outcome = job.writeFile(job.defaults(), file);
     EXPECT_EQ(outcome.status, ExportOutcome::Status::Failed);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("espaço"))) << qPrintable(outcome.message);
