@@ -46,23 +46,28 @@ QString conditions(const ExportRequest& r, const Selection& s)
     return w;
 }
 
-bool hasRows(EditionDatabase& db, const QString& sql)
+template <class Source>
+bool hasRows(Source& source, const QString& sql)
 {
-    auto cursor = db.openCursor(sql);
+    auto cursor = source.openCursor(sql);
     DataSet one;
     return cursor->fetch(one, 1);
 }
 
-} // namespace
-
-Selection probeSelection(EditionDatabase& db)
+template <class Source>
+Selection probe(Source& source)
 {
     Selection s;
-    s.products = hasRows(db, kProbeProducts);
-    s.laboratories = hasRows(db, kProbeLaboratories);
-    s.presentations = hasRows(db, kProbePresentations);
+    s.products = hasRows(source, kProbeProducts);
+    s.laboratories = hasRows(source, kProbeLaboratories);
+    s.presentations = hasRows(source, kProbePresentations);
     return s;
 }
+
+} // namespace
+
+Selection probeSelection(EditionDatabase& db) { return probe(db); }
+Selection probeSelection(EditionDatabase::Transaction& tx) { return probe(tx); }
 
 QString exportQuery(const ExportRequest& request, const Selection& selection, QueryForm form)
 {

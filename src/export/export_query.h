@@ -4,12 +4,10 @@
 // the probes that tell which selection lists hold marks.
 #include "export/export_request.h"
 
+#include "shell/database.h"
+
 #include <QString>
 #include <QStringList>
-
-namespace farq {
-class EditionDatabase;
-}
 
 namespace farq::exporter {
 
@@ -27,8 +25,10 @@ inline const QString kProbeLaboratories =
 inline const QString kProbePresentations =
     QStringLiteral(" select Flagselecao from FarApresentacoes where Flagselecao = 'S' ");
 
-// Runs the three probes ("Todos" unchecked).
+// Runs the three probes ("Todos" unchecked), each in its own transaction or
+// all in the caller's.
 Selection probeSelection(EditionDatabase& db);
+Selection probeSelection(EditionDatabase::Transaction& tx);
 
 enum class QueryForm {
     Main,     // every column of FARPRECOS, TUSS among them

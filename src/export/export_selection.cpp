@@ -85,4 +85,25 @@ void resetMarks(EditionDatabase& db)
         db.execute(sql);
 }
 
+QString clearMarksStatement(SelectionList list)
+{
+    const ListColumns c = listColumns(list);
+    return QStringLiteral("UPDATE %1 SET %2 = 'N' WHERE %2 = 'S'").arg(QLatin1String(c.table), QLatin1String(c.mark));
+}
+
+void markForRun(EditionDatabase::Transaction& tx, const RunMarks& marks)
+{
+    try {
+        for (SelectionList list : {SelectionList::Products, SelectionList::Laboratories, SelectionList::Presentations})
+            tx.execute(clearMarksStatement(list));
+        for (const auto& [list, codes] : marks.lists)
+            for (const QString& code : codes)
+                tx.execute(markStatement(list, code, true));
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(QStringLiteral("Não foi possível marcar os itens da exportação: outra conexão alterou as "
+                                           "mesmas marcas ao mesmo tempo (%1)")
+                                .arg(e.message()));
+    }
+}
+
 } // namespace farq::exporter

@@ -1,13 +1,14 @@
 #pragma once
 // The selection lists of the export window (products of the kind,
 // laboratories, presentations) and the marks written for them.
+#include "shell/database.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
-namespace farq {
-class EditionDatabase;
-}
+#include <utility>
+#include <vector>
 
 namespace farq::exporter {
 
@@ -40,5 +41,21 @@ QStringList resetStatements();
 
 void writeMark(EditionDatabase& db, SelectionList list, const QString& code, bool marked);
 void resetMarks(EditionDatabase& db);
+
+// Items marked for one run of the writer only (the command line's
+// --produtos, --laboratorios, --apresentacoes). The run marks them inside a
+// transaction of its own that sees one state of the edition and is never
+// committed: no other connection (another export, the window) ever sees
+// these marks, the marks others hold play no part in the run, and a process
+// killed half-way leaves nothing behind.
+struct RunMarks {
+    std::vector<std::pair<SelectionList, QStringList>> lists;
+    bool empty() const { return lists.empty(); }
+};
+
+// Clears the marks of a list, touching only the rows marked "S".
+QString clearMarksStatement(SelectionList list);
+// The run's marks, in its own transaction: every mark cleared, then these set.
+void markForRun(EditionDatabase::Transaction& tx, const RunMarks& marks);
 
 } // namespace farq::exporter

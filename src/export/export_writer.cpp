@@ -7,6 +7,8 @@
 
 #include <QIODevice>
 
+#include <optional>
+
 namespace farq::exporter {
 namespace {
 
@@ -134,13 +136,25 @@ QString ExportJob::queryFor(const ExportRequest& request, const Selection& selec
     return exportQuery(effective(request), selection);
 }
 
-ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const ProgressFn& progress)
+ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const ProgressFn& progress,
+                               const RunMarks& marks)
 {
     ExportOutcome outcome;
     const ExportRequest request = effective(asked);
     EditionDatabase& db = edition_.db();
+    // A run with marks of its own reads everything that depends on marks
+    // inside the transaction that holds them; it is rolled back at the end.
+    std::optional<EditionDatabase::Transaction> run;
+    auto query = [&](const QString& sql) { return run ? run->query(sql) : db.query(sql); };
+    auto openCursor = [&](const QString& sql) { return run ? run->openCursor(sql) : db.openCursor(sql); };
     try {
-        const Selection selection = request.todos ? Selection{} : probeSelection(db);
+        if (!marks.empty()) {
+            run.emplace(db, EditionDatabase::Transaction::Kind::Snapshot);
+            markForRun(*run, marks);
+        }
+        const Selection selection = request.todos && marks.empty() ? Selection{}
+                                    : run                          ? probeSelection(*run)
+                                                                   : probeSelection(db);
 
         // The user's state row; a state missing from FARESTADOS reads as rate 0.
         price::StateRecord state;
@@ -153,7 +167,7 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
 
         qint64 total = 0;
         try {
-            const DataSet count = db.query(exportCountQuery(request, selection));
+            const DataSet count = query(exportCountQuery(request, selection));
             if (!count.empty())
                 total = count.row(0).integer(count.columns().value(0));
         } catch (const DatabaseError&) {
@@ -163,7 +177,7 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
         // Opening fails when the statement fails or when its rows lack a
         // column of the price row (an edition without TUSS among them).
         auto openRows = [&](QueryForm form) {
-            auto cursor = db.openCursor(exportQuery(request, selection, form));
+            auto cursor = openCursor(exportQuery(request, selection, form));
             const QStringList missing = missingColumns(cursor->columns());
             if (!missing.isEmpty())
                 throw DatabaseError(QStringLiteral("A tabela de preços desta edição não tem a(s) coluna(s) %1")
@@ -208,14 +222,15 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
     return outcome;
 }
 
-ExportOutcome ExportJob::writeFile(const ExportRequest& request, OutputFile& file, const ProgressFn& progress)
+ExportOutcome ExportJob::writeFile(const ExportRequest& request, OutputFile& file, const ProgressFn& progress,
+                                   const RunMarks& marks)
 {
     if (!file.open(QIODevice::WriteOnly)) {
         ExportOutcome failed;
         failed.message = file.failure();
         return failed;
     }
-    ExportOutcome outcome = write(request, file, progress);
+    ExportOutcome outcome = write(request, file, progress, marks);
     if (!outcome.ok()) {
         // A failed write names the file and the reason ("disco cheio").
         if (!file.failure().isEmpty())
@@ -230,10 +245,11 @@ ExportOutcome ExportJob::writeFile(const ExportRequest& request, OutputFile& fil
     return outcome;
 }
 
-ExportOutcome ExportJob::writeFile(const ExportRequest& request, const QString& path, const ProgressFn& progress)
+ExportOutcome ExportJob::writeFile(const ExportRequest& request, const QString& path, const ProgressFn& progress,
+                                   const RunMarks& marks)
 {
     OutputFile file(path);
-    return writeFile(request, file, progress);
+    return writeFile(request, file, progress, marks);
 }
 
 } // namespace farq::exporter

@@ -7,6 +7,7 @@
 #include "export/export_layout.h"
 #include "export/export_query.h"
 #include "export/export_request.h"
+#include "export/export_selection.h"
 
 #include "catalogue/price_rule.h"
 
@@ -84,13 +85,18 @@ public:
     // The statement the run sends first (after the marks probes).
     QString queryFor(const ExportRequest& request, const Selection& selection) const;
 
-    // Writes the lines to an open device.
-    ExportOutcome write(const ExportRequest& request, QIODevice& out, const ProgressFn& progress = {});
+    // Writes the lines to an open device. With marks, the run exports the
+    // items they name and nothing else, whatever marks the edition holds or
+    // other connections write meanwhile (export_selection.h, RunMarks).
+    ExportOutcome write(const ExportRequest& request, QIODevice& out, const ProgressFn& progress = {},
+                        const RunMarks& marks = {});
     // Writes the file through the program's output file (shell/output_file.h):
     // it appears only when complete, and never replaces the open edition or
     // anything that is not a regular file.
-    ExportOutcome writeFile(const ExportRequest& request, OutputFile& file, const ProgressFn& progress = {});
-    ExportOutcome writeFile(const ExportRequest& request, const QString& path, const ProgressFn& progress = {});
+    ExportOutcome writeFile(const ExportRequest& request, OutputFile& file, const ProgressFn& progress = {},
+                            const RunMarks& marks = {});
+    ExportOutcome writeFile(const ExportRequest& request, const QString& path, const ProgressFn& progress = {},
+                            const RunMarks& marks = {});
 
 private:
     Edition& edition_;

@@ -167,6 +167,9 @@ const unsigned char kReadOnlyTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_re
                                       isc_tpb_wait};
 const unsigned char kReadWriteTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                        isc_tpb_wait};
+// Read-write, seeing the edition as it was when the transaction began plus
+// its own changes; a row another transaction changed since cannot be changed.
+const unsigned char kSnapshotTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
 
 QString readBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD* id)
 {
@@ -409,10 +412,14 @@ struct EditionDatabase::Transaction::State {
     State(EditionDatabase::Impl& connection, Kind kind)
     {
         connection.requireConnection();
-        const bool ro = kind == Kind::ReadOnly;
+        const unsigned char* tpb = kind == Kind::ReadOnly   ? kReadOnlyTpb
+                                   : kind == Kind::Snapshot ? kSnapshotTpb
+                                                            : kReadWriteTpb;
+        const unsigned length = kind == Kind::ReadOnly   ? sizeof kReadOnlyTpb
+                                : kind == Kind::Snapshot ? sizeof kSnapshotTpb
+                                                         : sizeof kReadWriteTpb;
         Status st;
-        tra = Handle<ITransaction>(connection.att->startTransaction(
-            &st, ro ? sizeof kReadOnlyTpb : sizeof kReadWriteTpb, ro ? kReadOnlyTpb : kReadWriteTpb));
+        tra = Handle<ITransaction>(connection.att->startTransaction(&st, length, tpb));
         conn = &connection;
         conn->live.push_back(this);
     }

@@ -84,7 +84,11 @@ public:
     //     tx.commit();   // without it, everything is rolled back
     //
     // Read committed, record versions, waiting on locks. A read-only
-    // transaction refuses every write with a DatabaseError. The object ends
+    // transaction refuses every write with a DatabaseError. A snapshot
+    // transaction writes too, but sees the edition as it was when it began
+    // (plus its own changes): work that must not see what other connections
+    // commit meanwhile; changing a row another connection changed since it
+    // began fails with the engine's update conflict. The object ends
     // the transaction when it goes: rolled back unless commit() succeeded.
     // Cursors opened in it read until it ends. Every failure is a
     // DatabaseError with the engine's message; after a failed statement the
@@ -92,7 +96,7 @@ public:
     // before or to let it roll back.
     class Transaction {
     public:
-        enum class Kind { ReadOnly, ReadWrite };
+        enum class Kind { ReadOnly, ReadWrite, Snapshot };
 
         Transaction(EditionDatabase& db, Kind kind);
         ~Transaction();

@@ -14,9 +14,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace farq::exporter {
@@ -70,6 +72,18 @@ protected:
     }
 
     int marks() { return test::exportMarks(edition); }
+
+    // The codes marked "S" in one list.
+    QStringList flags(SelectionList list)
+    {
+        const ListColumns c = listColumns(list);
+        QStringList codes;
+        for (const Row row :
+             edition.db().query(QStringLiteral("select %1 from %2 where %3 = 'S'")
+                                    .arg(QLatin1String(c.key), QLatin1String(c.table), QLatin1String(c.mark))))
+            codes << row.text(QLatin1String(c.key)).trimmed();
+        return codes;
+    }
 
     Edition edition;
     QString path_;
@@ -147,17 +161,20 @@ TEST_F(ExportCli, SameBytesAsTheWindowsWriter)
     }
 }
 
-TEST_F(ExportCli, ListedItemsAreMarkedExportedAndReset)
+TEST_F(ExportCli, ListedItemsAreExportedAloneAndTheEditionsMarksStay)
 {
     open();
-    // A mark left by an earlier session does not narrow the listed export.
+    // A mark left by an earlier session (the window's) neither narrows the
+    // listed export nor is touched by it.
     writeMark(edition.db(), SelectionList::Presentations, QStringLiteral("0001"), true);
     const QString file = dir.filePath(QStringLiteral("labs.txt"));
     const CliResult r = cli({QStringLiteral("--tipo"), QStringLiteral("M"), QStringLiteral("--laboratorios"),
                              QStringLiteral("001,003"), QStringLiteral("--saida"), file});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
-    EXPECT_EQ(marks(), 0);
+    EXPECT_EQ(marks(), 1);
+    EXPECT_EQ(flags(SelectionList::Presentations), QStringList{QStringLiteral("0001")});
 
+    resetMarks(edition.db());
     writeMark(edition.db(), SelectionList::Laboratories, QStringLiteral("001"), true);
     writeMark(edition.db(), SelectionList::Laboratories, QStringLiteral("003"), true);
     ExportRequest request = defaultRequest(QLatin1Char('M'), false);
@@ -167,6 +184,107 @@ TEST_F(ExportCli, ListedItemsAreMarkedExportedAndReset)
     EXPECT_EQ(read(file), expected);
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_LT(expected.size(), writer(defaultRequest(QLatin1Char('M'), false)).size());
+}
+
+// The bytes the window's writer gives for the laboratories marked alone.
+QByteArray laboratoriesAlone(Edition& edition, const QStringList& codes)
+{
+    resetMarks(edition.db());
+    for (const QString& code : codes)
+        writeMark(edition.db(), SelectionList::Laboratories, code, true);
+    ExportJob job(edition, QLatin1Char('M'), false);
+    ExportRequest request = job.defaults();
+    request.todos = false;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(job.write(request, buffer).ok());
+    resetMarks(edition.db());
+    return buffer.data();
+}
+
+TEST_F(ExportCli, TwoListedExportsAtOnceEachWriteExactlyWhatTheyAsked)
+{
+    open();
+    const QByteArray expected[] = {laboratoriesAlone(edition, {QStringLiteral("001")}),
+                                   laboratoriesAlone(edition, {QStringLiteral("002")})};
+    ASSERT_NE(expected[0], expected[1]);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        QProcess runs[2];
+        QString files[2];
+        for (int i = 0; i < 2; ++i) {
+            files[i] = dir.filePath(QStringLiteral("lab%1-%2.txt").arg(i).arg(round));
+            runs[i].start(qEnvironmentVariable("FARQ_CLI"),
+                          {QStringLiteral("--banco"), path_, QStringLiteral("exporta"), QStringLiteral("--tipo"),
+                           QStringLiteral("M"), QStringLiteral("--laboratorios"), QStringLiteral("00%1").arg(i + 1),
+                           QStringLiteral("--saida"), files[i]});
+        }
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(runs[i].waitForFinished(120000));
+            const QString err = QString::fromUtf8(runs[i].readAllStandardError());
+            EXPECT_EQ(runs[i].exitCode(), 0) << qPrintable(err);
+            EXPECT_EQ(read(files[i]), expected[i]) << "laboratory 00" << i + 1 << ": " << qPrintable(err);
+        }
+        EXPECT_EQ(marks(), 0);
+    }
+}
+
+TEST_F(ExportCli, MarksOfAListedExportAreNeverSeenAndAKilledOneLeavesNone)
+{
+    open(test::clearEdition(4000));
+    // Every laboratory but the first: a long run whose marks are many.
+    QStringList labs;
+    for (const Row row : edition.db().query(QStringLiteral("select FARLABCODIGO from FARLABORATORIOS")))
+        labs << row.text(QStringLiteral("FARLABCODIGO")).trimmed();
+    labs.sort();
+    labs.removeFirst();
+    const QStringList args{QStringLiteral("--banco"),  path_,
+                           QStringLiteral("exporta"),  QStringLiteral("--tipo"),
+                           QStringLiteral("M"),        QStringLiteral("--laboratorios"),
+                           labs.join(QLatin1Char(','))};
+    // While a listed export runs, other connections never see its marks.
+    QProcess run;
+    run.start(qEnvironmentVariable("FARQ_CLI"),
+              args + QStringList{QStringLiteral("--saida"), dir.filePath(QStringLiteral("lista.txt"))});
+    ASSERT_TRUE(run.waitForStarted());
+    int seen = 0;
+    int samples = 0;
+    while (!run.waitForFinished(10)) {
+        seen = std::max(seen, marks());
+        ++samples;
+    }
+    EXPECT_EQ(run.exitCode(), 0) << qPrintable(QString::fromUtf8(run.readAllStandardError()));
+    EXPECT_GT(samples, 5);
+    EXPECT_EQ(seen, 0);
+
+    // Killed while it writes its lines, it leaves no mark and no price file.
+    QDir out(dir.path());
+    out.mkdir(QStringLiteral("morto"));
+    const QString killed = dir.filePath(QStringLiteral("morto/precos.txt"));
+    QProcess victim;
+    victim.start(qEnvironmentVariable("FARQ_CLI"), args + QStringList{QStringLiteral("--saida"), killed});
+    ASSERT_TRUE(victim.waitForStarted());
+    QDir folder(dir.filePath(QStringLiteral("morto")));
+    auto writing = [&] {
+        for (const QFileInfo& f : folder.entryInfoList(QDir::Files | QDir::Hidden))
+            if (f.size() > 0)
+                return true;
+        return false;
+    };
+    while (!writing() && victim.state() == QProcess::Running)
+        QThread::msleep(2);
+    ASSERT_EQ(victim.state(), QProcess::Running) << "the export ended before it could be killed";
+    victim.kill();
+    ASSERT_TRUE(victim.waitForFinished(30000));
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_EQ(marks(), 0);
+
+    // A later export of the marked items finds no mark: every row, as "Todos".
+    const QString file = dir.filePath(QStringLiteral("marcados.txt"));
+    const CliResult r = cli(
+        {QStringLiteral("--tipo"), QStringLiteral("M"), QStringLiteral("--marcados"), QStringLiteral("--saida"), file});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(read(file), writer(defaultRequest(QLatin1Char('M'), false)));
 }
 
 TEST_F(ExportCli, MarkedUsesTheMarksAndKeepsThem)

@@ -80,8 +80,8 @@ std::vector<OptionSpec> optionSpecs()
         specs.push_back({QLatin1String(f.name), false, QString::fromUtf8(f.help)});
     for (const ListOption& l : kLists)
         specs.push_back({QLatin1String(l.name), true,
-                         QStringLiteral("marca estes códigos (separados por vírgula), exporta os marcados e "
-                                        "desmarca tudo ao terminar")});
+                         QStringLiteral("exporta só estes códigos (separados por vírgula); as marcas gravadas "
+                                        "na edição não mudam nem contam")});
     specs.push_back({QStringLiteral("--marcados"), false,
                      QStringLiteral("exporta os itens já marcados no banco e mantém as marcas")});
     return specs;
@@ -116,21 +116,6 @@ QSet<QString> listCodes(EditionDatabase& db, SelectionList list, QChar kind)
         codes.insert(r.text(QLatin1String(c.key)).trimmed());
     return codes;
 }
-
-// Resets every mark when it goes out of scope, as the window does on closing.
-struct MarksReset {
-    EditionDatabase& db;
-    bool active = false;
-    ~MarksReset()
-    {
-        if (!active)
-            return;
-        try {
-            resetMarks(db);
-        } catch (const DatabaseError&) {
-        }
-    }
-};
 
 int run(Context& ctx, const Args& args)
 {
@@ -203,7 +188,7 @@ int run(Context& ctx, const Args& args)
         throw UsageError(QStringLiteral("%1: --marcados não pode ser usada com --produtos, --laboratorios ou "
                                         "--apresentacoes")
                              .arg(kCmd));
-    std::vector<std::pair<SelectionList, QStringList>> toMark;
+    RunMarks marks;
     for (const ListOption& l : kLists) {
         if (!args.has(QLatin1String(l.name)))
             continue;
@@ -217,20 +202,9 @@ int run(Context& ctx, const Args& args)
             throw UsageError(
                 QStringLiteral("%1: %2: código(s) de %3 que a lista desta edição não tem: %4")
                     .arg(kCmd, QLatin1String(l.name), QString::fromUtf8(l.what), unknown.join(QStringLiteral(", "))));
-        toMark.push_back({l.list, codes});
+        marks.lists.push_back({l.list, codes});
     }
     request.todos = !anyList && !args.has(QStringLiteral("--marcados"));
-
-    // The marks given are the only ones: earlier marks are cleared first, and
-    // every mark is reset at the end, as when the window closes.
-    MarksReset reset{edition.db()};
-    if (anyList) {
-        reset.active = true;
-        resetMarks(edition.db());
-        for (const auto& [list, codes] : toMark)
-            for (const QString& code : codes)
-                writeMark(edition.db(), list, code, true);
-    }
 
     const bool terminal = ::isatty(::fileno(stderr)) == 1;
     QElapsedTimer shownAt;
@@ -249,7 +223,10 @@ int run(Context& ctx, const Args& args)
         }
         return interrupted == 0;
     };
-    const ExportOutcome outcome = job.writeFile(request, output, progress);
+    // The items listed are marked for this run alone (RunMarks): other
+    // exports and the window never see them, and the marks in the edition stay
+    // as they were.
+    const ExportOutcome outcome = job.writeFile(request, output, progress, marks);
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
     if (terminal)
