@@ -3,6 +3,8 @@
 #include "catalogue/state_rules.h"
 #include "shell/database.h"
 
+#include <QThread>
+
 namespace farq {
 
 bool VerificaNovosCampos(EditionDatabase& db)
@@ -23,6 +25,17 @@ DataSet openStates(EditionDatabase& db)
 
 namespace {
 
+const char* const kSubstanceColumns[] = {"FARPRE_ZERO", "FARPRE_DOZE", "FARPRE_ZEROFAB", "FARPRE_DOZEFAB"};
+const QString kProbeSubstancePrices = QStringLiteral("select FIRST 1 * from FARPRECOSSUBSTANCIAS");
+// Whether the generics rate still waits for its values: the column is there
+// and no state has one (the upgrade adds it empty and fills it next).
+const QString kGenericRateFilled = QStringLiteral("select count(*) N, count(ALIQUOTAGENERICO) F from FARESTADOS");
+
+// Another start may run the same upgrade on the same edition at the same
+// time; a step that fails because the other got there first is looked at
+// again this many times.
+constexpr int kAttempts = 4;
+
 bool statesOpen(EditionDatabase& db)
 {
     try {
@@ -33,28 +46,86 @@ bool statesOpen(EditionDatabase& db)
     }
 }
 
-void addGenericRate(EditionDatabase& db)
+bool substancePricesPresent(EditionDatabase& db)
 {
-    db.execute(upgrade::kAddGenericRate);
-    db.execute(upgrade::kGenericRateZero);
-    db.execute(upgrade::kGenericRateMG);
-    openStates(db);
+    const QStringList columns = db.query(kProbeSubstancePrices).columns();
+    for (const char* c : kSubstanceColumns)
+        if (!columns.contains(QLatin1String(c), Qt::CaseSensitive))
+            return false;
+    return true;
+}
+
+bool genericRatePending(EditionDatabase& db)
+{
+    const DataSet counts = db.query(kGenericRateFilled);
+    const Row r = counts.row(0);
+    return r.integer(QStringLiteral("N")) > 0 && r.integer(QStringLiteral("F")) == 0;
+}
+
+// The columns that are missing, added in one transaction: the edition gets
+// all of them or none (an upgrade killed half-way leaves it as it was). The
+// engine cannot use a column in the transaction that adds it, so the values
+// of the generics rate come in a second one (fillGenericRate), which a later
+// start runs when it finds the column still empty.
+void addMissingColumns(EditionDatabase& db, bool prices)
+{
+    for (int attempt = 1;; ++attempt) {
+        const bool substance = !substancePricesPresent(db);
+        const bool price = prices && !VerificaNovosCampos(db);
+        const bool generic = !statesOpen(db);
+        if (!substance && !price && !generic)
+            return;
+        try {
+            auto tx = db.begin(EditionDatabase::Transaction::Kind::ReadWrite);
+            if (substance)
+                tx.execute(upgrade::kAddSubstancePrices);
+            if (price)
+                tx.execute(upgrade::kAddPrices);
+            if (generic)
+                tx.execute(upgrade::kAddGenericRate);
+            tx.commit();
+            return;
+        } catch (const DatabaseError&) {
+            // Another start may have added them meanwhile: look again.
+            if (attempt == kAttempts)
+                throw;
+            QThread::msleep(100 * attempt);
+        }
+    }
+}
+
+void fillGenericRate(EditionDatabase& db)
+{
+    for (int attempt = 1; genericRatePending(db); ++attempt) {
+        try {
+            auto tx = db.begin(EditionDatabase::Transaction::Kind::ReadWrite);
+            tx.execute(upgrade::kGenericRateZero);
+            tx.execute(upgrade::kGenericRateMG);
+            tx.commit();
+            return;
+        } catch (const DatabaseError&) {
+            if (attempt == kAttempts)
+                throw;
+            QThread::msleep(100 * attempt);
+        }
+    }
 }
 
 } // namespace
 
 void CriaNovosCampos(EditionDatabase& db)
 {
-    db.execute(upgrade::kAddSubstancePrices);
-    db.execute(upgrade::kAddPrices);
-    if (!statesOpen(db))
-        addGenericRate(db);
+    addMissingColumns(db, true);
+    fillGenericRate(db);
+    openStates(db);
 }
 
 void probeGenericRate(EditionDatabase& db)
 {
     if (!statesOpen(db))
-        addGenericRate(db);
+        addMissingColumns(db, false);
+    fillGenericRate(db);
+    openStates(db);
 }
 
 void upgradeAtStart(EditionDatabase& db)

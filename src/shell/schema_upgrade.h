@@ -26,12 +26,21 @@ inline const QString kGenericRateMG =
 
 // True when FARPRECOS has the new price columns (FARPPRE_ZERO).
 bool VerificaNovosCampos(EditionDatabase& db);
-// Adds the missing columns; an error stops at the failing statement.
+// Adds the missing columns, all of them in one transaction (an upgrade
+// stopped half-way leaves the edition as it was), then gives the generics
+// rate its values in a second one (the engine cannot use a column in the
+// transaction that adds it); a later start finishes what a stopped one left,
+// and two starts upgrading one edition at once both succeed. Each statement
+// is sent only when its columns are missing, so an edition half-upgraded
+// before (the substance prices there, FARPRECOS without its own) is
+// finished.
 void CriaNovosCampos(EditionDatabase& db);
 // Opens the states as the program's states data set does: fails when the
 // table has no ALIQUOTAGENERICO.
 DataSet openStates(EditionDatabase& db);
-// The generics-rate probe and fix-up that the start of the program runs.
+// The generics-rate probe and fix-up that the start of the program runs:
+// adds the column when the states cannot be opened, and fills it when it is
+// there with no value in any state (left so by a stopped upgrade).
 void probeGenericRate(EditionDatabase& db);
 
 // The whole check at start: VerificaNovosCampos, CriaNovosCampos when needed,

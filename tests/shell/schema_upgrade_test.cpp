@@ -2,6 +2,7 @@
 #include "shell/database.h"
 #include "shell/schema_upgrade.h"
 #include "support/edition_fixture.h"
+#include "support/upgrade_state.h"
 
 #include <gtest/gtest.h>
 
@@ -111,17 +112,69 @@ TEST(SchemaUpgrade, MissingGenericRateAloneIsAddedByTheProbe)
     EXPECT_EQ(openStates(db).size(), db.query(QStringLiteral("select * from FARESTADOS")).size());
 }
 
-TEST(SchemaUpgrade, FailingStatementStopsTheUpgradeWithItsError)
+using test::kColumnsOnly;
+using test::kOld;
+using test::kUpgraded;
+using test::UpgradeState;
+using test::upgradeState;
+
+TEST(SchemaUpgrade, HalfUpgradedEditionIsFinished)
 {
-    // The substance table already has its columns while FARPRECOS lacks its own.
+    // The substance table already has its columns while FARPRECOS lacks its
+    // own, as an upgrade stopped after its first statement left it.
     EditionDatabase db;
     db.connect(test::editionCopy(test::oldLayoutEdition()));
     db.execute(upgrade::kAddSubstancePrices);
     Recorder rec;
     rec.attach(db);
-    EXPECT_THROW(upgradeAtStart(db), DatabaseError);
-    EXPECT_EQ(rec.statements, QStringList{upgrade::kAddSubstancePrices});
-    EXPECT_FALSE(VerificaNovosCampos(db));
+    upgradeAtStart(db);
+    EXPECT_EQ(rec.statements, (QStringList{upgrade::kAddPrices, upgrade::kAddGenericRate, upgrade::kGenericRateZero,
+                                           upgrade::kGenericRateMG}));
+    EXPECT_EQ(upgradeState(db), kUpgraded);
+}
+
+TEST(SchemaUpgrade, GenericRateAddedButNeverFilledIsFilledAtTheNextStart)
+{
+    EditionDatabase db;
+    db.connect(test::editionCopy(test::clearEdition(80)));
+    db.execute(QStringLiteral("ALTER TABLE FARESTADOS DROP ALIQUOTAGENERICO"));
+    db.execute(upgrade::kAddGenericRate);
+    Recorder rec;
+    rec.attach(db);
+    upgradeAtStart(db);
+    EXPECT_EQ(rec.statements, (QStringList{upgrade::kGenericRateZero, upgrade::kGenericRateMG}));
+    EXPECT_EQ(upgradeState(db), kUpgraded);
+}
+
+// An upgrade that stops before any of its statements is as good as a start
+// killed there: the edition is either as it was or has every column, and the
+// next start finishes it.
+TEST(SchemaUpgrade, StoppedAtAnyStatementTheNextStartFinishes)
+{
+    const QStringList statements{upgrade::kAddSubstancePrices, upgrade::kAddPrices, upgrade::kAddGenericRate,
+                                 upgrade::kGenericRateZero, upgrade::kGenericRateMG};
+    for (const QString& stopAt : statements) {
+        SCOPED_TRACE(stopAt.toStdString());
+        const QString path = test::editionCopy(test::oldLayoutEdition());
+        {
+            EditionDatabase db;
+            db.connect(path);
+            db.setStatementObserver([&](EditionDatabase::Sent, const QString& sql) {
+                if (sql == stopAt)
+                    throw DatabaseError(QStringLiteral("parado"));
+            });
+            EXPECT_THROW(upgradeAtStart(db), DatabaseError);
+            db.setStatementObserver({});
+            const UpgradeState left = upgradeState(db);
+            const bool ddlDone = statements.indexOf(stopAt) >= 3;
+            const UpgradeState expected = ddlDone ? kColumnsOnly : kOld;
+            EXPECT_EQ(left, expected);
+        }
+        EditionDatabase db;
+        db.connect(path);
+        upgradeAtStart(db);
+        EXPECT_EQ(upgradeState(db), kUpgraded);
+    }
 }
 
 TEST(SchemaUpgrade, AfterANewEditionTheProbeWaitsForTheNextStart)
