@@ -1,4 +1,5 @@
 // The reader's window.
+#include "shell/interruption.h"
 #include "shell/ui/UFarmaquiMenu.h"
 #include "shell/ui/application.h"
 
@@ -6,6 +7,9 @@
 
 int main(int argc, char** argv)
 {
+    // SIGTERM (a session's logout) and Ctrl-C end the program as closing its
+    // window does, from the first moment.
+    farq::ui::Application::endOnSignals();
     farq::ui::Application app(argc, argv);
     farq::ui::Application::setApplicationName(QStringLiteral("Revista Eletrônica"));
     farq::EditionDatabase::prepareClientEnvironment();
@@ -13,9 +17,18 @@ int main(int argc, char** argv)
     TFFarmaquiMenu window;
     QString error;
     if (!window.FormCreate(QString(), &error)) {
+        if (farq::interruption::requested())
+            return 0;
         QMessageBox::critical(nullptr, QStringLiteral("Revista Eletrônica"), error);
+        if (farq::engineAbandoned())
+            farq::quickExit(1);
         return 1;
     }
+    if (farq::interruption::requested())
+        return 0;
     window.showMaximized();
-    return app.exec();
+    const int code = app.exec();
+    if (farq::engineAbandoned())
+        farq::quickExit(code);
+    return code;
 }

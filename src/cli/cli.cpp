@@ -2,6 +2,7 @@
 
 #include "cli/commands/commands.h"
 #include "shell/database.h"
+#include "shell/interruption.h"
 
 #include <exception>
 
@@ -74,8 +75,15 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
     if (command->needsEdition) {
         const QString path = banco.isEmpty() ? EditionDatabase::defaultEditionPath() : banco;
         try {
-            edition.open(path);
-            edition.upgrade();
+            // A start never waits silently for an engine that does not answer.
+            runWithinBound(
+                [&] {
+                    edition.open(path);
+                    edition.upgrade();
+                },
+                path);
+        } catch (const EngineTimeout&) {
+            throw;
         } catch (const DatabaseError& e) {
             throw Failure(QStringLiteral("não foi possível abrir a edição ") + path + QStringLiteral(": ")
                           + e.message());
@@ -108,23 +116,36 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const 
         }
     } flush{out, err};
     const QString program = QStringLiteral("farmaquion-cli: ");
+    int code = 1;
+    QString failure;
     try {
-        return dispatch(arguments, out, err, table);
+        code = dispatch(arguments, out, err, table);
     } catch (const UsageError& e) {
-        err << program << e.message() << "\n";
-        return 2;
+        failure = e.message();
+        code = 2;
+    } catch (const EngineTimeout& e) {
+        failure = e.message();
     } catch (const DatabaseError& e) {
-        err << program << "erro do banco de dados: " << e.message() << "\n";
-        return 1;
+        failure = QStringLiteral("erro do banco de dados: ") + e.message();
     } catch (const Error& e) {
-        err << program << e.message() << "\n";
-        return 1;
+        failure = e.message();
     } catch (const std::exception& e) {
         // Not one of ours (out of memory, a fault of the toolkit): still a
         // failure with its reason, never a crash that looks like success.
-        err << program << "erro inesperado: " << QString::fromLocal8Bit(e.what()) << "\n";
+        failure = QStringLiteral("erro inesperado: ") + QString::fromLocal8Bit(e.what());
+    }
+    // A signal ends any command with 1, whatever the command made of it (its
+    // own failure is then only the cancelled work); nothing it was writing is
+    // left half-written: the output files refuse to commit once a signal came.
+    if (interruption::requested()) {
+        err << program
+            << QStringLiteral("interrompido pelo sinal %1; nada foi gravado pela metade\n")
+                   .arg(QLatin1String(interruption::signalName(interruption::signalNumber())));
         return 1;
     }
+    if (!failure.isEmpty())
+        err << program << failure << "\n";
+    return code;
 }
 
 } // namespace farq::cli

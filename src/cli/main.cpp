@@ -2,6 +2,7 @@
 // Everything but the process set-up is farq::cli::run (cli.h).
 #include "cli/cli.h"
 #include "shell/database.h"
+#include "shell/interruption.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,8 @@
 
 int main(int argc, char** argv)
 {
+    // Ctrl-C and SIGTERM end every command with 1, from the first moment.
+    farq::interruption::install();
     // Printed pages (PDF) need fonts, hence a GUI application; without a
     // display it runs on the offscreen platform.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -38,5 +41,10 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-    return farq::cli::run(app.arguments().mid(1), out, err);
+    const int code = farq::cli::run(app.arguments().mid(1), out, err);
+    // An engine that never gave back a start's thread would hold the
+    // process's end forever.
+    if (farq::engineAbandoned())
+        farq::quickExit(code);
+    return code;
 }

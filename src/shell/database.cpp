@@ -11,8 +11,17 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Firebird;
 
@@ -472,6 +481,22 @@ struct EditionDatabase::Transaction::State {
     std::vector<Cursor::Impl*> cursors; // opened and not read to the end
 };
 
+namespace {
+
+// Every connection of the process, for cancelAll.
+std::mutex& connectionsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::vector<EditionDatabase::Impl*>& connections()
+{
+    static std::vector<EditionDatabase::Impl*> all;
+    return all;
+}
+
+} // namespace
+
 void EditionDatabase::Impl::endTransactions() noexcept
 {
     while (!live.empty())
@@ -570,6 +595,14 @@ ConnectionSettings EditionDatabase::settingsFor(const QString& path)
 
 void EditionDatabase::prepareClientEnvironment()
 {
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        // Shared by every user of the machine who runs the programs, as the
+        // engine's own folder is.
+        const QByteArray folder = QFile::encodeName(kLockFolder);
+        if (::mkdir(folder.constData(), 0777) == 0)
+            ::chmod(folder.constData(), 01777);
+        qputenv("FIREBIRD_LOCK", folder);
+    }
     if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
         return;
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
@@ -577,6 +610,95 @@ void EditionDatabase::prepareClientEnvironment()
     const QString root = exeDir + QStringLiteral("/firebird");
     if (QFileInfo::exists(root + QStringLiteral("/firebird.conf")))
         qputenv("FIREBIRD", QFile::encodeName(root));
+}
+
+QString EditionDatabase::lockFolder()
+{
+    // The engine's own default when nothing is set.
+    return qEnvironmentVariableIsEmpty("FIREBIRD_LOCK") ? QStringLiteral("/tmp/firebird")
+                                                        : qEnvironmentVariable("FIREBIRD_LOCK");
+}
+
+void EditionDatabase::cancelAll()
+{
+    std::lock_guard lock(connectionsMutex());
+    for (Impl* c : connections()) {
+        if (!c->att)
+            continue;
+        QuietStatus st;
+        c->att->cancelOperation(&st.w, fb_cancel_raise);
+    }
+}
+
+namespace {
+
+std::atomic<bool> abandoned{false};
+// After the bound, how long a cancelled start has to give its thread back.
+constexpr std::chrono::seconds kGrace{5};
+
+QString notAnswering(const QString& path, std::chrono::milliseconds bound)
+{
+    return QStringLiteral("O banco de dados não respondeu em %1 segundos ao abrir a edição %2. Outro programa pode "
+                          "estar parado com a edição aberta, ou um programa encerrado à força deixou presos os "
+                          "arquivos de trava da pasta %3. Feche os programas que usam a edição e tente de novo.")
+        .arg(bound.count() / 1000.0, 0, 'g', 3)
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(EditionDatabase::lockFolder()));
+}
+
+} // namespace
+
+void runWithinBound(const std::function<void()>& work, const QString& path, std::chrono::milliseconds bound)
+{
+    struct Shared {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread worker([shared, work] {
+        std::exception_ptr error;
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(shared->m);
+            shared->error = error;
+            shared->done = true;
+        }
+        shared->cv.notify_all();
+    });
+    std::unique_lock lock(shared->m);
+    if (shared->cv.wait_for(lock, bound, [&] { return shared->done; })) {
+        lock.unlock();
+        worker.join();
+        if (shared->error)
+            std::rethrow_exception(shared->error);
+        return;
+    }
+    lock.unlock();
+    EditionDatabase::cancelAll();
+    lock.lock();
+    const bool ended = shared->cv.wait_for(lock, kGrace, [&] { return shared->done; });
+    lock.unlock();
+    if (ended) {
+        worker.join();
+    } else {
+        worker.detach();
+        abandoned = true;
+    }
+    throw EngineTimeout(notAnswering(path, bound), !ended);
+}
+
+bool engineAbandoned() { return abandoned; }
+
+void quickExit(int code)
+{
+    removeUnfinishedFiles();
+    std::fflush(nullptr);
+    ::_exit(code);
 }
 
 void EditionDatabase::connect(const QString& path)
@@ -603,12 +725,28 @@ void EditionDatabase::open(const ConnectionSettings& s, bool create)
         d->path = s.database;
     });
     d->edition.reset(s.database);
+    std::lock_guard lock(connectionsMutex());
+    connections().push_back(d.get());
 }
 
 void EditionDatabase::disconnect()
 {
     if (!d->att)
         return;
+    // A start left a thread inside the engine: any further call into it may
+    // wait for that thread for ever. The connection is left as it is; the
+    // process ends without the engine (quickExit).
+    if (engineAbandoned()) {
+        std::lock_guard lock(connectionsMutex());
+        std::erase(connections(), d.get());
+        (void)d.release();
+        d = std::make_unique<Impl>();
+        return;
+    }
+    {
+        std::lock_guard lock(connectionsMutex());
+        std::erase(connections(), d.get());
+    }
     d->endTransactions();
     d->path.clear();
     d->edition.reset();

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -159,8 +160,21 @@ public:
 
     // Points the client at the Firebird root beside the executable (its
     // firebird.conf lets several processes share one edition file), unless
-    // FIREBIRD is already set. Must run before the first connection.
+    // FIREBIRD is already set, and gives the engine's shared lock files a
+    // folder of the programs' own (kLockFolder), unless FIREBIRD_LOCK is
+    // already set: the window and the command line share it, so they share
+    // an edition, and a process killed at a bad moment never blocks other
+    // programs of the machine that use the engine. Must run before the first
+    // connection.
     static void prepareClientEnvironment();
+    // The folder of the engine's lock files for this process.
+    static QString lockFolder();
+
+    // Cancels what every open connection of the process is running (a
+    // statement, a wait on a lock): it fails with the engine's "operation was
+    // cancelled". Safe from any thread; the ending of the programs by a
+    // signal and the bound of a start use it.
+    static void cancelAll();
 
     struct Impl; // the attachment and the transactions open on it
 
@@ -171,5 +185,37 @@ private:
 };
 
 using Transaction = EditionDatabase::Transaction;
+
+// The lock folder the programs use unless FIREBIRD_LOCK names another.
+inline const QString kLockFolder = QStringLiteral("/tmp/farmaquion-firebird");
+
+// How long a start (connecting, reading the parameters, upgrading the
+// schema) waits for the engine before it gives up and says why.
+inline constexpr std::chrono::milliseconds kStartBound{20000};
+
+// The engine did not answer within a start's bound. stuck(): it did not even
+// give its thread back, so the process can only end without the engine's own
+// shutdown (quickExit).
+class EngineTimeout : public DatabaseError {
+public:
+    EngineTimeout(const QString& message, bool stuck) : DatabaseError(message), stuck_(stuck) {}
+    bool stuck() const { return stuck_; }
+
+private:
+    bool stuck_;
+};
+
+// Runs a start's work on the edition at path on a thread of its own and
+// waits at most `bound`: then cancels what the engine runs, and throws
+// EngineTimeout with a message that names the file and the lock folder. The
+// work's own failures are thrown as they are.
+void runWithinBound(const std::function<void()>& work, const QString& path,
+                    std::chrono::milliseconds bound = kStartBound);
+// True once a start's work stayed inside the engine after its bound.
+bool engineAbandoned();
+// Ends the process now with code, without the engine's shutdown (which would
+// wait for a thread the engine never gives back). Streams of the C library
+// are flushed first.
+[[noreturn]] void quickExit(int code);
 
 } // namespace farq

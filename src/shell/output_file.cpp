@@ -1,5 +1,7 @@
 #include "shell/output_file.h"
 
+#include "shell/interruption.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,6 +72,18 @@ QString protectedAs(const Identity& target)
             return p.path;
     }
     return {};
+}
+
+// Temporary files being written, for removeUnfinishedFiles.
+std::mutex& unfinishedMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::vector<QByteArray>& unfinished()
+{
+    static std::vector<QByteArray> files;
+    return files;
 }
 
 // ---------------------------------------------------------------- the target
@@ -244,6 +258,10 @@ bool OutputFile::open(OpenMode mode)
                 return failErrno(e);
         }
     }
+    {
+        std::lock_guard lock(unfinishedMutex());
+        unfinished().push_back(QFile::encodeName(temporary_));
+    }
     // The new file keeps the permissions of the one it replaces.
     if (replaces)
         ::fchmod(fd_, existing.st_mode & 07777);
@@ -295,6 +313,9 @@ bool OutputFile::putInPlace()
         return false;
     if (fd_ < 0)
         return fail(QStringLiteral("o arquivo não está aberto"));
+    // A program asked to end leaves nothing half-done behind.
+    if (interruption::requested())
+        return fail(QStringLiteral("a gravação foi interrompida"));
     if (!flushBuffer())
         return false;
     int rc;
@@ -316,7 +337,7 @@ bool OutputFile::putInPlace()
         return fail(QStringLiteral("o caminho mudou durante a gravação"));
     if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
         return failErrno(errno);
-    temporary_.clear();
+    forget(std::exchange(temporary_, QString()));
     // The new name on the disk too; the file itself is already complete.
     const int dir = ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
     if (dir >= 0) {
@@ -330,9 +351,26 @@ void OutputFile::dropTemporary()
 {
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
-    if (!temporary_.isEmpty())
-        ::unlink(QFile::encodeName(std::exchange(temporary_, QString())).constData());
+    if (!temporary_.isEmpty()) {
+        const QString file = std::exchange(temporary_, QString());
+        ::unlink(QFile::encodeName(file).constData());
+        forget(file);
+    }
     buffer_.clear();
+}
+
+void OutputFile::forget(const QString& temporary)
+{
+    std::lock_guard lock(unfinishedMutex());
+    std::erase(unfinished(), QFile::encodeName(temporary));
+}
+
+void removeUnfinishedFiles()
+{
+    std::lock_guard lock(unfinishedMutex());
+    for (const QByteArray& file : unfinished())
+        ::unlink(file.constData());
+    unfinished().clear();
 }
 
 void OutputFile::cancelWriting()

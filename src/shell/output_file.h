@@ -24,6 +24,10 @@ QString writeFailure(const QString& path, const QString& reason);
 // "permissão negada"), for any errno value.
 QString systemReason(int errnoValue);
 
+// Removes the temporary file of every output file still being written, for
+// an end of the process that runs no destructor (quickExit).
+void removeUnfinishedFiles();
+
 // Why path may not be written (the open edition, a FIFO, a device, a folder,
 // a folder that does not exist), or an empty text.
 QString refusedTarget(const QString& path);
@@ -92,6 +96,7 @@ private:
     bool flushBuffer();
     bool putInPlace();
     void dropTemporary();
+    static void forget(const QString& temporary);
 
     QString path_;      // as given, for messages
     QString target_;    // the file replaced at commit (links followed)

@@ -7,16 +7,16 @@
 #include "export/export_selection.h"
 #include "export/export_writer.h"
 
+#include "shell/interruption.h"
+
 #include <QElapsedTimer>
 #include <QSet>
-#include <array>
-#include <utility>
 
 #include <array>
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 #include <utility>
+
+#include <unistd.h>
 
 namespace farq::cli {
 namespace {
@@ -24,9 +24,6 @@ namespace {
 using namespace farq::exporter;
 
 const QString kCmd = QStringLiteral("exporta");
-
-volatile std::sig_atomic_t interrupted = 0;
-extern "C" void onInterrupt(int) { interrupted = 1; }
 
 // A flag option, what it sets and whether the window offers it.
 struct FlagOption {
@@ -209,9 +206,6 @@ int run(Context& ctx, const Args& args)
     const bool terminal = ::isatty(::fileno(stderr)) == 1;
     QElapsedTimer shownAt;
     shownAt.start();
-    interrupted = 0;
-    auto previousInt = std::signal(SIGINT, onInterrupt);
-    auto previousTerm = std::signal(SIGTERM, onInterrupt);
     const ProgressFn progress = [&](qint64 done, qint64 total) {
         if (terminal && (done == 0 || done == total || shownAt.elapsed() >= 200)) {
             shownAt.restart();
@@ -221,14 +215,12 @@ int run(Context& ctx, const Args& args)
                 ctx.err << QStringLiteral("\rexportando: %1 linhas").arg(done);
             ctx.err.flush();
         }
-        return interrupted == 0;
+        return !interruption::requested();
     };
     // The items listed are marked for this run alone (RunMarks): other
     // exports and the window never see them, and the marks in the edition stay
     // as they were.
     const ExportOutcome outcome = job.writeFile(request, output, progress, marks);
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
     if (terminal)
         ctx.err << "\n";
 

@@ -3,6 +3,7 @@
 #include "export/export_writer.h"
 
 #include "shell/edition.h"
+#include "shell/interruption.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -507,7 +508,7 @@ void TFFarExporta::SpeedButton1Click()
             Gauge1->setRange(0, 0);
         }
         QCoreApplication::processEvents();
-        return !cancelRequested_;
+        return !cancelRequested_ && !interruption::requested();
     });
     setWriting(false);
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
+#include "shell/interruption.h"
 #include "shell/schema_upgrade.h"
 #include "shell/ui/gradient_panel.h"
 #include "shell/ui/window_registry.h"
@@ -217,7 +218,8 @@ bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
 {
     const QString file = path.isEmpty() ? farq::EditionDatabase::defaultEditionPath() : path;
     try {
-        edition_.open(file);
+        // Never a window that waits silently for an engine that does not answer.
+        farq::runWithinBound([&] { edition_.open(file); }, file);
     } catch (const farq::Error& e) {
         if (error)
             *error = QStringLiteral("Não foi possível abrir a edição \"%1\".\n\n%2")
@@ -243,7 +245,7 @@ bool TFFarmaquiMenu::FormShow(QString* error)
     try {
         edition_.reloadParams();
         refreshTitle();
-        edition_.upgrade();
+        farq::runWithinBound([&] { edition_.upgrade(); }, edition_.db().path());
     } catch (const farq::Error& e) {
         if (error)
             *error = QStringLiteral("Não foi possível atualizar a estrutura da edição \"%1\".\n\n%2")
@@ -261,7 +263,10 @@ void TFFarmaquiMenu::showEvent(QShowEvent* event)
     shown_ = true;
     QString error;
     if (!FormShow(&error)) {
-        QMessageBox::critical(this, QStringLiteral("Revista Eletrônica"), error);
+        if (!farq::interruption::requested())
+            QMessageBox::critical(this, QStringLiteral("Revista Eletrônica"), error);
+        if (farq::engineAbandoned())
+            farq::quickExit(1);
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }
 }

@@ -1,6 +1,7 @@
 #include "shell/ui/application.h"
 
 #include "shell/errors.h"
+#include "shell/interruption.h"
 
 #include <QMessageBox>
 
@@ -24,7 +25,7 @@ void Application::showError(const QString& text)
     // paint behind the message box, say) goes to stderr instead of opening
     // box after box.
     static bool showing = false;
-    if (showing) {
+    if (showing || interruption::requested()) {
         qWarning("%s", qUtf8Printable(text));
         return;
     }
@@ -34,6 +35,22 @@ void Application::showError(const QString& text)
     } reset;
     if (const ErrorHandler& handler = errorHandler())
         handler(kErrorTitle, text);
+}
+
+void Application::endOnSignals()
+{
+    interruption::install(
+        [] {
+            // From the watching thread to the event loop: exit() ends every
+            // running loop, the modal ones included. Before the application
+            // exists, main looks at interruption::requested() itself.
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        },
+        // A statement the window waits for is cancelled only when the loop
+        // has not ended by then.
+        std::chrono::seconds(2));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

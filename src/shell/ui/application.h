@@ -26,8 +26,13 @@ public:
     static ErrorHandler& errorHandler();
 
     // What the boundary does with a failure caught elsewhere, for code that
-    // must catch it itself.
+    // must catch it itself. Once a signal has asked the program to end
+    // nothing is shown (the work it cancelled fails on its way out).
     static void showError(const QString& text);
+
+    // SIGTERM and SIGINT end the event loops (every modal window's too), as
+    // a session's logout expects; long work stops at its next step.
+    static void endOnSignals();
 };
 
 } // namespace farq::ui
