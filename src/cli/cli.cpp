@@ -88,10 +88,6 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
             throw Failure(QStringLiteral("não foi possível abrir a edição ") + path + QStringLiteral(": ")
                           + e.message());
         }
-        edition.crypt().setErrorHandler([&err] {
-            err << kDecryptError << "\n";
-            err.flush();
-        });
     }
     Context ctx{edition, out, err};
     return command->run(ctx, parsed);
@@ -118,6 +114,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const 
     const QString program = QStringLiteral("farmaquion-cli: ");
     int code = 1;
     QString failure;
+    takeDecodeFailures();
     try {
         code = dispatch(arguments, out, err, table);
     } catch (const UsageError& e) {
@@ -145,6 +142,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const 
     }
     if (!failure.isEmpty())
         err << program << failure << "\n";
+    // Descriptions that could not be decoded were written empty: said once,
+    // with their number, so that an exit of 0 never hides them.
+    if (const qint64 undecodable = takeDecodeFailures())
+        err << program << QStringLiteral("aviso: ") << decodeFailureMessage(undecodable) << "\n";
     return code;
 }
 

@@ -87,7 +87,7 @@ FieldChoice fieldByCode(const PageDescription& page, const PageData& data, int f
     if (field >= 0 && std::size_t(field) < data.lists.size())
         for (const ListEntry& e : data.lists[std::size_t(field)])
             if (e.code.trimmed() == wanted)
-                return {e.name, e.code};
+                return {e.name, e.code, e.undecodable};
     const Lookup& lookup = page.lookups.at(std::size_t(field));
     throw RequestError(QStringLiteral("%1 %2 não está na lista de %3 desta edição")
                            .arg(QLatin1String(lookup.cliOption), wanted, lookup.listName));
@@ -109,16 +109,25 @@ std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup)
     out.reserve(ds.size());
     for (const Row row : ds) {
         const QString stored = row.text(name);
-        out.push_back({row.text(code), lookup.list.codedNames ? edition.crypt().decode(stored) : stored});
+        const QString shown = lookup.list.codedNames ? edition.crypt().decode(stored) : stored;
+        out.push_back({row.text(code), shown, shown.isEmpty() && !stored.isEmpty()});
     }
     return out;
 }
+
+namespace {
+
+// Nothing chosen in a field: it shows no text and holds no entry whose coded
+// name could not be decoded (such an entry is still chosen by its code).
+bool nothingChosen(const FieldChoice& field) { return field.text.isEmpty() && !field.undecodable; }
+
+} // namespace
 
 bool stopsSilently(const PageDescription& page, const PageRequest& request)
 {
     for (std::size_t i = 0; i < page.lookups.size(); ++i)
         if (page.lookups[i].whenEmpty == WhenEmpty::StopsSilently
-            && (i >= request.fields.size() || request.fields[i].text.isEmpty()))
+            && (i >= request.fields.size() || nothingChosen(request.fields[i])))
             return true;
     return false;
 }
@@ -130,7 +139,7 @@ QString priceQuery(const PageDescription& page, const PageRequest& request, bool
         const FieldChoice field =
             std::size_t(f.field) < request.fields.size() ? request.fields[std::size_t(f.field)] : FieldChoice{};
         // A field that shows text filters by its lookup value, whatever it is.
-        if (field.text.isEmpty() && page.lookups[std::size_t(f.field)].whenEmpty == WhenEmpty::NoFilter)
+        if (nothingChosen(field) && page.lookups[std::size_t(f.field)].whenEmpty == WhenEmpty::NoFilter)
             continue;
         sql += f.before + sqlQuote(field.code);
     }

@@ -22,12 +22,16 @@ namespace farq::consult {
 struct ListEntry {
     QString code;
     QString name;
+    bool undecodable = false; // a coded name that could not be decoded: shown empty
 };
 
 // What a search field holds: the text it shows and its lookup value.
 struct FieldChoice {
     QString text;
     QString code;
+    // An entry whose name could not be decoded: chosen, though it shows no
+    // text.
+    bool undecodable = false;
 };
 
 // What the page is written for.

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <atomic>
 
 namespace farq {
 namespace {
@@ -26,6 +27,8 @@ constexpr std::array<signed char, 256> makeHexTable()
 }
 constexpr std::array<signed char, 256> kHex = makeHexTable();
 constexpr char kDigits[] = "0123456789ABCDEF";
+
+std::atomic<qint64> decodeFailures{0};
 
 inline int pairAt(const char* s, qsizetype p, qsizetype size)
 {
@@ -126,13 +129,24 @@ QString Crypt::operator()(const QString& action, const QString& source) const
     if (a == QLatin1String("D")) {
         QString plain;
         if (!tryDecode(source, plain)) {
-            if (onError_)
-                onError_();
+            ++decodeFailures;
             return {};
         }
         return plain;
     }
     return {};
+}
+
+qint64 pendingDecodeFailures() { return decodeFailures.load(); }
+
+qint64 takeDecodeFailures() { return decodeFailures.exchange(0); }
+
+QString decodeFailureMessage(qint64 count)
+{
+    return kDecryptError + QStringLiteral(": ")
+           + (count == 1 ? QStringLiteral("1 descrição codificada não pôde ser decodificada e ficou em branco.")
+                         : QStringLiteral("%1 descrições codificadas não puderam ser decodificadas e ficaram em branco.")
+                               .arg(count));
 }
 
 } // namespace farq

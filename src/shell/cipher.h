@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 
 namespace farq {
 
@@ -26,24 +25,30 @@ public:
     void setCoded(bool coded) { coded_ = coded; }
     bool coded() const { return coded_; }
 
-    // Called once per failed decoding; the windows show "Decrypt error", the
-    // command line writes it to stderr. Without a handler failures are silent.
-    void setErrorHandler(std::function<void()> handler) { onError_ = std::move(handler); }
-
     // action "C" encodes, "D" decodes (case-insensitive), anything else gives
     // an empty text; with a clear edition the source comes back unchanged.
     QString operator()(const QString& action, const QString& source) const;
     QString decode(const QString& source) const;
 
-    // Decoding that reports failure instead of calling the handler.
+    // Decoding that reports failure to its caller instead of counting it.
     static bool tryDecode(const QString& coded, QString& plain);
     static QString encode(const QString& plain);
 
 private:
     bool coded_;
-    std::function<void()> onError_;
 };
 
 inline const QString kDecryptError = QStringLiteral("Decrypt error");
+
+// A description that cannot be decoded reads as an empty text, and the
+// failure is counted here rather than reported on the spot: an operation (a
+// window's event handler, a page, an export, a command of the command line)
+// may meet thousands of them. The boundary that runs the operation takes the
+// count when it ends and reports it once (decodeFailureMessage).
+qint64 pendingDecodeFailures();
+// The failures counted so far, and the count starts again from 0.
+qint64 takeDecodeFailures();
+// "Decrypt error" and how many descriptions it left empty.
+QString decodeFailureMessage(qint64 count);
 
 } // namespace farq

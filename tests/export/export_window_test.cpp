@@ -9,6 +9,8 @@
 #include "export_test_support.h"
 #include "shell/edition.h"
 #include "support/edition_fixture.h"
+#include "support/undecodable_names.h"
+#include "shell/cipher.h"
 
 #include <QAbstractItemModel>
 #include <QBuffer>
@@ -22,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -407,6 +410,29 @@ TEST_F(ExportWindow, CancelReallyStopsAndTheWindowStaysUsable)
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->writing());
     EXPECT_TRUE(w->SpeedButton1->isEnabled());
+}
+
+TEST_F(ExportWindow, UndecodableNamesAreSaidOnceInTheExportsMessage)
+{
+    edition.open(test::undecodableNamesEdition());
+    edition.upgrade();
+    chosen = dir.filePath(QStringLiteral("medicamentos.txt"));
+    auto w = window(QLatin1Char('M'));
+    w->show();
+    takeDecodeFailures(); // what opening the window met is its own report's
+    // Clicked as a user does, through the windows' boundary.
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
+    ASSERT_EQ(infos.size(), 1);
+    const QRegularExpression said(QStringLiteral(
+        "^Geração de Arquivo Executada com sucesso !\n\nDecrypt error: ([1-9][0-9]*) descrições codificadas não "
+        "puderam ser decodificadas e ficaram em branco\\.$"));
+    EXPECT_TRUE(said.match(infos.first()).hasMatch()) << qPrintable(infos.first());
+    // The file is written, every row of it.
+    QFile f(chosen);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_GT(f.readAll().count('\n'), 100);
+    EXPECT_EQ(takeDecodeFailures(), 0);
 }
 
 } // namespace

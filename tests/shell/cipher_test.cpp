@@ -99,12 +99,11 @@ TEST(CipherDecode, CodeAfterAPairOf255IsTheOnlyOtherLoss)
 TEST(Crypt, ClearEditionReturnsTheSourceForEveryAction)
 {
     Crypt crypt(false);
-    int errors = 0;
-    crypt.setErrorHandler([&] { ++errors; });
+    takeDecodeFailures();
     for (const char* action : {"C", "D", "X", ""})
         EXPECT_EQ(crypt(QString::fromLatin1(action), QStringLiteral("Dipirona 500")), QStringLiteral("Dipirona 500"));
     EXPECT_EQ(crypt(QStringLiteral("D"), QStringLiteral("zz")), QStringLiteral("zz"));
-    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(takeDecodeFailures(), 0);
 }
 
 TEST(Crypt, CodedEditionEncodesAndDecodesInEitherCase)
@@ -131,16 +130,19 @@ TEST(Crypt, TwoEncodingsOfOneTextUsuallyDiffer)
     EXPECT_GT(different, 10);
 }
 
-TEST(Crypt, FailedDecodingReportsOnceAndGivesEmptyText)
+TEST(Crypt, FailedDecodingIsCountedForOneReportAndGivesEmptyText)
 {
     Crypt crypt(true);
-    int errors = 0;
-    crypt.setErrorHandler([&] { ++errors; });
+    takeDecodeFailures();
     EXPECT_EQ(crypt(QStringLiteral("D"), QStringLiteral("AB")), QString());
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(pendingDecodeFailures(), 1);
     EXPECT_EQ(crypt(QStringLiteral("D"), QStringLiteral("00ÿ1")), QString());
-    EXPECT_EQ(errors, 2);
     EXPECT_EQ(crypt(QStringLiteral("D"), QString()), QString());
-    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(takeDecodeFailures(), 2);
+    EXPECT_EQ(takeDecodeFailures(), 0);
     EXPECT_EQ(kDecryptError, QStringLiteral("Decrypt error"));
+    EXPECT_EQ(decodeFailureMessage(1),
+              QStringLiteral("Decrypt error: 1 descrição codificada não pôde ser decodificada e ficou em branco."));
+    EXPECT_EQ(decodeFailureMessage(774), QStringLiteral("Decrypt error: 774 descrições codificadas não puderam ser "
+                                                        "decodificadas e ficaram em branco."));
 }

@@ -7,10 +7,13 @@
 #include "shell/ui/application.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
+#include "support/undecodable_names.h"
+#include "shell/cipher.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace farq;
@@ -151,4 +155,45 @@ TEST(ErrorBoundary, PageOnAnEditionWithoutAPriceColumnShowsWhichAndTheWindowGoes
     EXPECT_FALSE(form.editor()->isHidden());
     EXPECT_TRUE(form.editor()->toPlainText().startsWith(QStringLiteral("Laboratório ( ICMS 17")))
         << form.editor()->toPlainText().left(80).toStdString();
+}
+
+// Names that cannot be decoded: one message per operation with their number
+// (opening the page, running it), not one box per name, and the page is
+// still written with those names empty.
+TEST(ErrorBoundary, UndecodableNamesAreReportedOncePerOperationWithTheirCount)
+{
+    Edition edition;
+    edition.open(test::undecodableNamesEdition());
+    ui::SharedValues shared;
+    ui::WindowContext context{edition, shared};
+    const QRegularExpression once(QStringLiteral(
+        "^Decrypt error: ([1-9][0-9]*) descrições codificadas não puderam ser decodificadas e ficaram em branco\\.$"));
+
+    test::BoundaryMessages shown;
+    takeDecodeFailures();
+    std::unique_ptr<ui::ConsultPage> form;
+    FailingButton open; // the menu command that opens the page
+    open.fail = [&] { form = std::make_unique<ui::ConsultPage>(context, consult::medicinesByProduct()); };
+    QTest::mouseClick(&open.button, Qt::LeftButton);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(shown.texts.size(), 1) << qPrintable(shown.texts.join('\n').left(2000));
+    EXPECT_TRUE(once.match(shown.texts.first()).hasMatch()) << qPrintable(shown.texts.first());
+
+    form->resize(1100, 700);
+    form->show();
+    for (std::size_t i = 0; i < form->entries().size(); ++i)
+        if (form->entries()[i].code.trimmed() == QLatin1String(gen::known::kProductMulti))
+            form->selectEntry(int(i));
+    QToolButton* execute = form->findChild<QToolButton*>(QStringLiteral("SpeedButton6"));
+    ASSERT_NE(execute, nullptr);
+    QTest::mouseClick(execute, Qt::LeftButton);
+    ASSERT_EQ(shown.texts.size(), 2) << qPrintable(shown.texts.join('\n').left(2000));
+    EXPECT_TRUE(once.match(shown.texts.last()).hasMatch()) << qPrintable(shown.texts.last());
+    // The page is written: its rows with their prices, the names empty.
+    EXPECT_FALSE(form->editor()->isHidden());
+    const QString page = form->editor()->toPlainText();
+    EXPECT_TRUE(page.startsWith(QStringLiteral("Laboratório ( ICMS 18"))) << qPrintable(page.left(200));
+    EXPECT_TRUE(page.contains(QStringLiteral("   .........."))) << qPrintable(page.left(400));
+    EXPECT_GT(page.count(QStringLiteral("812....")), 1);
+    EXPECT_EQ(takeDecodeFailures(), 0);
 }

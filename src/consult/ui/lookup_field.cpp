@@ -62,7 +62,15 @@ void LookupField::setEntries(std::vector<consult::ListEntry> entries)
     updating_ = false;
 }
 
-consult::FieldChoice LookupField::choice() const { return {combo_->currentText(), code_}; }
+consult::FieldChoice LookupField::choice() const
+{
+    const QString text = combo_->currentText();
+    // An entry whose name could not be decoded shows no text but is chosen.
+    const bool undecodable = text.isEmpty() && !code_.isEmpty() && current_ >= 0
+                             && std::size_t(current_) < entries_.size() && entries_[std::size_t(current_)].undecodable
+                             && entries_[std::size_t(current_)].code == code_;
+    return {text, code_, undecodable};
+}
 
 int LookupField::entryOfText(const QString& text) const
 {
@@ -76,7 +84,7 @@ void LookupField::textEdited(const QString& text)
 {
     // Typed text: the list positions on the entry of that name, else on the
     // first entry that begins with it; nothing matching leaves no code.
-    int i = entryOfText(text);
+    int i = text.isEmpty() ? -1 : entryOfText(text);
     for (std::size_t k = 0; i < 0 && !text.isEmpty() && k < entries_.size(); ++k)
         if (entries_[k].name.startsWith(text, Qt::CaseInsensitive))
             i = int(k);

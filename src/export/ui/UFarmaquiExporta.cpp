@@ -513,12 +513,17 @@ void TFFarExporta::SpeedButton1Click()
     setWriting(false);
 
     switch (outcome.status) {
-    case ExportOutcome::Status::Written:
+    case ExportOutcome::Status::Written: {
         wwDBGrid1->hide();
         Label3->hide();
-        showInformation(kSuccessMessage);
+        // Names that could not be decoded were written empty: said in the
+        // one message of the export.
+        const qint64 undecodable = takeDecodeFailures();
+        showInformation(undecodable == 0 ? kSuccessMessage
+                                         : kSuccessMessage + QStringLiteral("\n\n") + decodeFailureMessage(undecodable));
         close();
         return;
+    }
     case ExportOutcome::Status::Cancelled:
         Label1->setText(QStringLiteral("Geração cancelada: nenhum arquivo foi gravado."));
         break;

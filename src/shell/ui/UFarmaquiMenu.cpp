@@ -226,7 +226,6 @@ bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
                          .arg(QDir::toNativeSeparators(file), e.message());
         return false;
     }
-    edition_.crypt().setErrorHandler([this] { showMessage(QString(), farq::kDecryptError); });
     refreshTitle();
     FormResize();
     lbCrypto->setText(farq::isCodedEdition(edition_.params()) ? QStringLiteral("S") : QStringLiteral("N"));

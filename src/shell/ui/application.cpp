@@ -1,11 +1,14 @@
 #include "shell/ui/application.h"
 
+#include "shell/cipher.h"
 #include "shell/errors.h"
 #include "shell/interruption.h"
 
 #include <QMessageBox>
+#include <QThread>
 
 #include <exception>
+#include <vector>
 
 namespace farq::ui {
 
@@ -55,8 +58,28 @@ void Application::endOnSignals()
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // The handler of an event that an event loop dispatches is one
+    // operation: the descriptions it could not decode are reported once when
+    // it ends, not once each. Events sent from inside it (a window shown, a
+    // repaint while it lets events run) belong to it.
+    static std::vector<int> running; // the event loop of each handler in progress
+    const bool ours = QThread::currentThread() == thread();
+    const int loop = ours ? QThread::currentThread()->loopLevel() : 0;
+    const bool operation = ours && (running.empty() || running.back() < loop);
+    if (ours)
+        running.push_back(loop);
+    struct Pop {
+        bool ours;
+        ~Pop()
+        {
+            if (ours)
+                running.pop_back();
+        }
+    } pop{ours};
+
+    bool handled = true; // the event was dealt with, if not as its handler meant
     try {
-        return QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
     } catch (const farq::Error& e) {
         showError(e.message());
     } catch (const std::exception& e) {
@@ -64,7 +87,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
         // program and of the user's work.
         showError(QStringLiteral("Erro inesperado: %1").arg(QString::fromLocal8Bit(e.what())));
     }
-    return true; // the event was dealt with, if not as its handler meant
+    if (operation)
+        if (const qint64 undecodable = takeDecodeFailures())
+            showError(decodeFailureMessage(undecodable));
+    return handled;
 }
 
 } // namespace farq::ui
