@@ -37,6 +37,7 @@ namespace {
 int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::vector<Command>& table)
 {
     QString banco;
+    bool bancoGiven = false;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString a = args.takeFirst();
         if (a == QLatin1String("--help")) {
@@ -44,6 +45,11 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
             return 0;
         }
         if (a == QLatin1String("--banco") || a.startsWith(QLatin1String("--banco="))) {
+            // Which of two editions was meant cannot be told: refused as
+            // every repeated option is.
+            if (bancoGiven)
+                throw UsageError(QStringLiteral("a opção --banco foi dada mais de uma vez"));
+            bancoGiven = true;
             if (a.startsWith(QLatin1String("--banco=")))
                 banco = a.mid(8);
             else

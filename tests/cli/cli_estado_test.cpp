@@ -61,6 +61,26 @@ TEST(CliEstado, UnknownStateIsRefusedAndNothingChanges)
     EXPECT_EQ(savedState(path), QStringLiteral("SP"));
 }
 
+// Without a parameters row there is nowhere to save the state: a failure
+// that says so, not an empty line and success.
+TEST(CliEstado, AnEditionWithoutTheParametersRowSavesNothingAndSaysWhy)
+{
+    const QString path = test::editionCopy(test::clearEdition(80));
+    {
+        EditionDatabase db;
+        db.connect(path);
+        db.execute(QStringLiteral("DELETE FROM FARPARAMETROS"));
+    }
+    const CliRun r = cli({"--banco", path, "estado", "MG"});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("O estado não foi salvo"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("FARPARAMETROS"))) << r.err.toStdString();
+    EditionDatabase db;
+    db.connect(path);
+    EXPECT_EQ(db.query(QStringLiteral("select count(*) N from FARPARAMETROS")).row(0).integer(QStringLiteral("N")), 0);
+}
+
 TEST(CliEstado, UpgradesAnOldEditionFirst)
 {
     const QString path = test::editionCopy(test::oldLayoutEdition());
@@ -86,6 +106,15 @@ TEST(CliGeneral, ExitCodesAndMessages)
         {{"--banco", path, "estado", "--xyz"}, 2, "--xyz"},
         {{"--banco"}, 2, "--banco"},
         {{"--banco", path, "estado", "SP", "RJ"}, 2, "estado"},
+        {{"--banco", path, "--banco", path, "estado"}, 2, "--banco foi dada mais de uma vez"},
+        {{"--banco=" + path, "--banco", "/outra/FARQDB.GDB", "estado"}, 2, "--banco foi dada mais de uma vez"},
+        // A state code far longer than the column is bad input, not a
+        // failure of the engine.
+        {{"--banco", path, "estado", QString(4000, QLatin1Char('M'))}, 2, "não é um estado desta edição"},
+        {{"--banco", path, "consulta", "medicamentos-produto", "--produto", "00001", "--estado",
+          QString(4000, QLatin1Char('M'))},
+         2,
+         "--estado"},
         {{}, 2, "uso:"},
     };
     for (const Case& c : cases) {
