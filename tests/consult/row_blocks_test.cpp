@@ -33,6 +33,12 @@ TEST(MoneyFormat, FollowsThePatternWithRegionalSeparators)
         {-0.001, &kBr, "0,00"},
         {1234567.891, &kC, "1,234,567.89"},
         {0.5, &kC, "0.50"},
+        // Prices beyond 64-bit integers keep their digits; once they showed
+        // as "-92,233,720,368,547,758.-8".
+        {1e30, &kC, "1,000,000,000,000,000,000,000,000,000,000.00"},
+        {-1e30, &kBr, "-1.000.000.000.000.000.000.000.000.000.000,00"},
+        {double(1e30f), &kC, "1,000,000,015,047,466,200,000,000,000,000.00"},
+        {1e19, &kC, "10,000,000,000,000,000,000.00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatMoney(c.value, *c.locale), QString::fromUtf8(c.expected)) << c.value;

@@ -48,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatNumber,
                                            NumberCase{double(12.35f), 2, "12.35"}, NumberCase{20.0, 0, "20"},
                                            NumberCase{0.5, 0, "1"}, NumberCase{2.5, 0, "3"}, NumberCase{2.4999, 0, "2"},
                                            NumberCase{812.0, 0, "812"},
+                                           // Beyond 64-bit integers: every digit, never a wrapped number.
+                                           NumberCase{1e30, 2, "1000000000000000000000000000000.00"},
+                                           NumberCase{-1e30, 2, "-1000000000000000000000000000000.00"},
+                                           NumberCase{double(1e30f), 2, "1000000015047466200000000000000.00"},
+                                           NumberCase{9.3e18, 1, "9300000000000000000.0"},
                                            NumberCase{std::numeric_limits<double>::quiet_NaN(), 2, "0.00"}));
 
 TEST(FormatNumberRange, ThousandthsRoundHalfUpLikeDecimalArithmetic)
@@ -159,6 +164,23 @@ TEST(RecordFields, WidthsCutsAndNumbers)
             for (Field field : mainPart(r.content, priceGroup(r), r.fileType))
                 EXPECT_EQ(all[field].size(), fieldWidth(field)) << int(field);
         }
+}
+
+// A price far too large for its field is cut to its first characters, as
+// every number is: the digits of the number, never those of an overflow.
+TEST(RecordFields, HugePricesAreCutToTheirFirstDigits)
+{
+    struct Case {
+        double price;
+        const char* field;
+    };
+    for (const Case c : {Case{1e30, "100000000000000"}, Case{-1e30, "-10000000000000"},
+                         Case{double(1e30f), "100000001504746"}, Case{1e14, "100000000000000"}}) {
+        PriceRowValues v = sampleRow();
+        v.price = c.price;
+        const RecordFields f = recordFields(v, defaultRequest(QLatin1Char('M'), false));
+        EXPECT_EQ(f[Field::Price], QLatin1String(c.field)) << c.price;
+    }
 }
 
 TEST(RecordFields, NullsCountAsZeroAndEmpty)
