@@ -41,13 +41,6 @@ QString editionTitle(const EditionParams& p, const QLocale& locale)
 
 bool isCodedEdition(const EditionParams& p) { return p.number && kLastClearEdition < *p.number; }
 
-QString sqlQuote(const QString& text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
 QString saveStateStatement(int id, const QString& state)
 {
     return QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = %1 WHERE ID = %2").arg(sqlQuote(state)).arg(id);

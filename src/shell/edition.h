@@ -3,6 +3,7 @@
 // The main window and the command-line companion open editions through this.
 #include "shell/cipher.h"
 #include "shell/database.h"
+#include "shell/sql_literal.h"
 
 #include <QDate>
 #include <QLocale>
@@ -38,8 +39,6 @@ bool isCodedEdition(const EditionParams& params);
 // "select * from FARPARAMETROS" located by ID, writing FARPARAESTADO alone.
 QString saveStateStatement(int id, const QString& state);
 
-// A text as an SQL literal: in single quotes, quotes inside doubled.
-QString sqlQuote(const QString& text);
 
 class Edition {
 public:

@@ -86,6 +86,34 @@ TEST(Edition, UnknownStateIsRefusedAndNothingChanges)
     EXPECT_EQ(e.savedState(), QStringLiteral("SP"));
 }
 
+// The user's text in a statement: one literal, whatever it holds. A null
+// character would end the statement where the engine reads it.
+TEST(SqlQuote, TheTextStaysOneLiteral)
+{
+    struct Case {
+        QString text;
+        QString literal;
+    };
+    const Case cases[] = {
+        {QStringLiteral("SP"), QStringLiteral("'SP'")},
+        {QString(), QStringLiteral("''")},
+        {QStringLiteral("D'Ávila"), QStringLiteral("'D''Ávila'")},
+        {QStringLiteral("' or ''='"), QStringLiteral("''' or ''''='''")},
+        {QStringLiteral("S") + QChar(u'\0') + QStringLiteral("' --"), QStringLiteral("'S\uFFFD'' --'")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sqlQuote(c.text), c.literal) << qPrintable(c.text);
+
+    Edition e;
+    e.open(test::editionCopy(test::clearEdition(40)));
+    for (const Case& c : cases) {
+        const DataSet ds =
+            e.db().query(QStringLiteral("select count(*) N from FARESTADOS where ESTADO = ") + sqlQuote(c.text));
+        EXPECT_EQ(ds.row(0).integer(QStringLiteral("N")), c.text == QLatin1String("SP") ? 1 : 0)
+            << qPrintable(c.text);
+    }
+}
+
 TEST(ParametersEditor, SavesOnlyAfterAChange)
 {
     Edition e;
