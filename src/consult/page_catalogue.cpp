@@ -9,6 +9,15 @@ const std::vector<const PageDescription*>& allPages()
         &medicinesByProduct(),
         &materialsByProduct(),
         &solutionsByProduct(),
+        &medicinesByCode(),
+        &medicinesByEan(),
+        &searchByTiss(),
+        &tussListing(),
+        &searchByTuss(),
+        &materialsByCode(),
+        &materialsByTiss(),
+        &solutionsByCode(),
+        &solutionsByTiss(),
     };
     return pages;
 }
