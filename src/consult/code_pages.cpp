@@ -3,18 +3,31 @@
 #include "consult/row_rules.h"
 #include "shell/edition.h"
 
+#include <limits>
+
 namespace farq::consult::codes {
 
-Lookup productField(const ProductList& list)
+ByFamily productLabels()
 {
+    return {.medicines = QStringLiteral("Medicamento"),
+            .materials = QStringLiteral("Material"),
+            .solutions = QStringLiteral("Solução")};
+}
+
+Lookup productField(QChar family, ordering::List order, EnterKey enter)
+{
+    const ByFamily listNames{.medicines = QStringLiteral("medicamentos"),
+                             .materials = QStringLiteral("materiais"),
+                             .solutions = QStringLiteral("soluções")};
     return {
         .objectName = "wwDBLookupCombo1",
-        .label = list.label,
-        .list = {.query = list.query, .order = list.order},
+        .label = productLabels().of(family),
+        .list = {.query = QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo=%1 ").arg(sqlQuote(family)),
+                 .order = order},
         .whenEmpty = WhenEmpty::NoFilter,
-        .enter = list.enter,
+        .enter = enter,
         .cliOption = "--produto",
-        .listName = list.listName,
+        .listName = listNames.of(family),
     };
 }
 
@@ -34,20 +47,18 @@ Lookup laboratoryField(const LaboratoryList& list)
     };
 }
 
-ByFamily productQueriesByFamily(const QString& base)
+std::vector<QueryFilter> productThenLaboratory(const char* laboratoryBefore)
 {
-    return {.medicines = base + sqlQuote(QStringLiteral("M")),
-            .materials = base + sqlQuote(QStringLiteral("I")),
-            .solutions = base + sqlQuote(QStringLiteral("S"))};
+    return {{.field = 0, .before = QStringLiteral(" and farpremedic = ")},
+            {.field = 1, .before = QString::fromLatin1(laboratoryBefore)}};
 }
 
-Lookup typedCodeField(const QString& label, const char* cliOption, int padTo, int columnWidth, WhenEmpty whenEmpty,
-                      EnterKey enter)
+Lookup typedCodeField(const QString& label, const char* cliOption, int padTo, int columnWidth, EnterKey enter)
 {
     return {
         .objectName = "edtTiss",
         .label = label,
-        .whenEmpty = whenEmpty,
+        .whenEmpty = WhenEmpty::EmptyCode, // an empty field searches the empty code (or the zeros)
         .enter = enter,
         .cliOption = cliOption,
         .kind = FieldKind::TypedCode,
@@ -55,11 +66,17 @@ Lookup typedCodeField(const QString& label, const char* cliOption, int padTo, in
     };
 }
 
+std::vector<HeadingLine> laboratoryHeadings(const QString& presentationHeading)
+{
+    return {{.text = QStringLiteral("Laboratório")}, {.text = presentationHeading}};
+}
+
 std::vector<HeadingLine> medicineCodeHeadings(const QString& codeTitle)
 {
     return {
         {.text = QStringLiteral("Laboratório"), .colour = LineColour::Blue},
-        {.text = QStringLiteral(" Medicamento                                                    Edição   ") + codeTitle,
+        {.text =
+             QStringLiteral(" Medicamento                                                    Edição   ") + codeTitle,
          .colour = LineColour::Red},
         {.text = QStringLiteral("  Apresentação"), .colour = LineColour::Black},
     };
@@ -102,6 +119,18 @@ RowRule eanRow()
                   .editionWidth = 0},
         .columns = rules::eanAndTiss,
         .lead = rules::productLine,
+    };
+}
+
+RowRule tissRow(QString (*description)(const RowFacts&), int dotsTo)
+{
+    return {
+        .description = description,
+        .shape = {.wrapLimit = std::numeric_limits<int>::max(),
+                  .leaderWidth = dotsTo,
+                  .separator = QStringLiteral(" "),
+                  .editionWidth = 0},
+        .columns = rules::tiss,
     };
 }
 

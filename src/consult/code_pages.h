@@ -1,38 +1,36 @@
 #pragma once
 // Pieces shared by the pages that list codes (catalogue, EAN, TISS and TUSS
-// codes): their optional product and laboratory fields, the typed code field,
-// and the EAN / TISS layout of the pages that show both codes.
+// codes): their optional product and laboratory fields and filters, the
+// typed code field, and the layouts the pages share.
 #include "consult/page_description.h"
 
 namespace farq::consult::codes {
 
-// The product field: an entry of FARMEDICAMENTOS of the family's letter.
-struct ProductList {
-    QString label;                 // "Medicamento"
-    QString query;                 // "select * from FARMEDICAMENTOS where FarMedTipo='M' "
-    ordering::List order;
-    EnterKey enter = EnterKey::Nothing;
-    QString listName = QStringLiteral("produtos"); // in messages
-};
-// The laboratory field: an entry of FARLABORATORIOS.
-struct LaboratoryList {
-    const char* objectName;        // "wwDBLookupCombo2"
-    QString query;                 // "select * from FARLABORATORIOS   "
-    ordering::List order;
-    EnterKey enter = EnterKey::Nothing;
-};
+// The product field: an entry of FARMEDICAMENTOS of the family's letter,
+// "select * from FARMEDICAMENTOS where FarMedTipo='M' ", labelled
+// "Medicamento", "Material" or "Solução". Optional: empty, it adds no filter.
+Lookup productField(QChar family, ordering::List order, EnterKey enter = EnterKey::Nothing);
+// The labels of the product field by family.
+ByFamily productLabels();
 
-// Both fields are optional: an empty one adds no filter.
-Lookup productField(const ProductList& list);
+// The laboratory field: an entry of FARLABORATORIOS. Optional as well.
+struct LaboratoryList {
+    const char* objectName; // "wwDBLookupCombo2"
+    QString query;          // "select * from FARLABORATORIOS   "
+    ordering::List order;
+    EnterKey enter = EnterKey::Nothing;
+};
 Lookup laboratoryField(const LaboratoryList& list);
 
-// The product field's list of the family a page was opened for:
-// "select * from FARMEDICAMENTOS where FarMedTipo=  " and the letter as a literal.
-ByFamily productQueriesByFamily(const QString& base);
+// The filters of the two fields: " and farpremedic = " and the product code,
+// then laboratoryBefore and the laboratory code.
+std::vector<QueryFilter> productThenLaboratory(const char* laboratoryBefore = "and farprelabor = ");
 
 // The typed code field "edtTiss": as typed; padTo zeros in front of a shorter code.
-Lookup typedCodeField(const QString& label, const char* cliOption, int padTo, int columnWidth, WhenEmpty whenEmpty,
-                      EnterKey enter);
+Lookup typedCodeField(const QString& label, const char* cliOption, int padTo, int columnWidth, EnterKey enter);
+
+// "Laboratório" and the presentation heading, bold in the normal colour.
+std::vector<HeadingLine> laboratoryHeadings(const QString& presentationHeading);
 
 // The medicines catalogue-code layout (also the TUSS listing's): "Laboratório"
 // in blue, the product heading ending in the code's title in red, and
@@ -53,5 +51,9 @@ std::vector<HeadingLine> eanHeadings(const QString& presentationHeading);
 // wraps once after 80 characters and continues after three blanks), then the
 // EAN and TISS codes; the product line before every row.
 RowRule eanRow();
+
+// The TISS-only row: the description after three blanks, dots up to the
+// column, a blank and the TISS code; never wrapped.
+RowRule tissRow(QString (*description)(const RowFacts&), int dotsTo);
 
 } // namespace farq::consult::codes

@@ -5,6 +5,7 @@ namespace farq::consult {
 const std::vector<const PageDescription*>& allPages()
 {
     // In menu order.
+    // clang-format off
     static const std::vector<const PageDescription*> pages = {
         &medicinesByProduct(),
         &materialsByProduct(),
@@ -19,6 +20,7 @@ const std::vector<const PageDescription*>& allPages()
         &solutionsByCode(),
         &solutionsByTiss(),
     };
+    // clang-format on
     return pages;
 }
 

@@ -76,9 +76,9 @@ enum class FieldKind {
 // A typed code: how it is completed before the search, and the stored
 // column's width (a code that cannot fit finds nothing).
 struct TypedCode {
-    int padTo = 0;                        // shorter codes get `pad` in front up to this length; never cut
+    int padTo = 0; // shorter codes get `pad` in front up to this length; never cut
     QChar pad = QLatin1Char('0');
-    int columnWidth = 0;                  // characters of the column searched
+    int columnWidth = 0; // characters of the column searched
 };
 
 struct Lookup {
@@ -90,8 +90,8 @@ struct Lookup {
     const char* cliOption = "--produto";
     QString listName{}; // in messages: "não está na lista de medicamentos"
     FieldKind kind = FieldKind::List;
-    TypedCode typed{};   // a TypedCode field's rules
-    ByFamily labels{};   // when set, the label of the page's family in place of `label`
+    TypedCode typed{}; // a TypedCode field's rules
+    ByFamily labels{}; // when set, the label of the page's family in place of `label`
 };
 
 // ---------------------------------------------------------------- query
@@ -107,7 +107,7 @@ struct PriceQuery {
     QString base{};                     // the query's fixed text
     std::vector<QueryFilter> filters{}; // in the order they are appended
     ordering::List order{};
-    QString clearOrderTail{}; // appended after the clear edition's clause
+    QString clearOrderTail{};   // appended after the clear edition's clause
     bool familyLiteral = false; // the page's family follows the base as an SQL literal
     bool orderClause = true;    // false: no order clause, rows come as the engine returns them
 };
@@ -193,9 +193,9 @@ struct PrintSetup {
 };
 
 struct PageDescription {
-    const char* formClass{};       // TFFarConsMedi
-    const char* cliName{};         // medicamentos-produto
-    QChar family{};                // M, I or S
+    const char* formClass{}; // TFFarConsMedi
+    const char* cliName{};   // medicamentos-produto
+    QChar family{};          // M, I or S
     FamilySource familySource = FamilySource::Page;
     std::vector<Lookup> lookups{}; // the search fields, in the strip's order
     int mainField = 0;             // the field "Retrocede", "Avança" and the print's search text follow

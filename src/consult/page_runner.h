@@ -35,7 +35,7 @@ struct PageRequest {
     std::vector<FieldChoice> fields; // one per lookup of the page, in its order
     price::StateRecord state;        // the chosen state, or the saved one
     price::PriceType type = price::PriceType::PMC;
-    QChar family;                    // the product family of this run (M, I or S)
+    QChar family; // the product family of this run (M, I or S)
 
     // The page's main field (empty when the page has none).
     FieldChoice main(const PageDescription& page) const;

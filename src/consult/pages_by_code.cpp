@@ -17,21 +17,16 @@ const PageDescription& medicinesByCode()
         .formClass = "TFFarConsMediCod",
         .cliName = "medicamentos-codigo",
         .family = QLatin1Char('M'),
-        .lookups = {productField({.label = QStringLiteral("Medicamento"),
-                                  .query = QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo='M' "),
-                                  .order = ordering::List::MediCodProducts,
-                                  .listName = QStringLiteral("medicamentos")}),
-                    laboratoryField(
-                        {.objectName = "wwDBLookupCombo2",
-                         .query = QStringLiteral("select * from FARLABORATORIOS  where FarLabMed = 'S'  "),
-                         .order = ordering::List::MediCodLaboratories})},
+        .lookups = {productField(QLatin1Char('M'), ordering::List::MediCodProducts),
+                    laboratoryField({.objectName = "wwDBLookupCombo2",
+                                     .query = QStringLiteral("select * from FARLABORATORIOS  where FarLabMed = 'S'  "),
+                                     .order = ordering::List::MediCodLaboratories})},
         .query = {.base = QStringLiteral(
                       " select farmeddescricao,         farlabdescricao,        faraprdescricao,        "
                       "farpreedicao,         farpreean,         FarPreLabor, FarPreMedic , FarPreApre ,        "
                       "FARPRESTISS, FARPPRE_ZERO, FARPPRE_DOZE, FARPPRE_ZEROfab, FARPPRE_DOZEfab  from farprecos  "
                       "where farpremedsolu = 'M' "),
-                  .filters = {{.field = 0, .before = QStringLiteral(" and farpremedic = ")},
-                              {.field = 1, .before = QStringLiteral("and farprelabor = ")}},
+                  .filters = codes::productThenLaboratory(),
                   .order = ordering::List::MediCodResults},
         .headings = codes::medicineCodeHeadings(QStringLiteral("Código")),
         .group = rules::kByLaboratory,
@@ -51,10 +46,7 @@ const PageDescription& materialsByCode()
         .formClass = "TFFarConsMateCod",
         .cliName = "materiais-codigo",
         .family = QLatin1Char('I'),
-        .lookups = {productField({.label = QStringLiteral("Material"),
-                                  .query = QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo='I' "),
-                                  .order = ordering::List::MateCodProducts,
-                                  .listName = QStringLiteral("materiais")}),
+        .lookups = {productField(QLatin1Char('I'), ordering::List::MateCodProducts),
                     laboratoryField({.objectName = "wwDBLookupCombo2",
                                      .query = QStringLiteral("select * from FARLABORATORIOS   "),
                                      .order = ordering::List::MateCodLaboratories})},
@@ -63,12 +55,10 @@ const PageDescription& materialsByCode()
                       "farpreedicao,         farpreean,         FarPreLabor, FarPreMedic, FarPreApre ,        "
                       "FARPRESTISS,         farprehierarquia , FARPPRE_ZERO, FARPPRE_DOZE, FARPPRE_ZEROFAB, "
                       "FARPPRE_DOZEFAB from farprecos  where farpremedsolu = 'I' "),
-                  .filters = {{.field = 0, .before = QStringLiteral(" and farpremedic = ")},
-                              {.field = 1, .before = QStringLiteral("and farprelabor = ")}},
+                  .filters = codes::productThenLaboratory(),
                   .order = ordering::List::MateCodResults},
-        .headings = {{.text = QStringLiteral("Laboratório")},
-                     {.text = QStringLiteral("   Apresentação                                                  "
-                                             "         Edição  Código      ")}},
+        .headings = codes::laboratoryHeadings(QStringLiteral("   Apresentação") + QString(59, QLatin1Char(' '))
+                                              + QStringLiteral("Edição  Código      ")),
         .group = rules::kByLaboratory,
         .row = {.description = rules::presentation,
                 .shape = {.wrapLimit = 76, .leaderWidth = 76, .separator = QStringLiteral(".."), .editionWidth = 4},
@@ -86,11 +76,7 @@ const PageDescription& solutionsByCode()
         .formClass = "TFFarConsSolCod",
         .cliName = "solucoes-codigo",
         .family = QLatin1Char('S'),
-        .lookups = {productField({.label = QStringLiteral("Solução"),
-                                  .query = QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo='S' "),
-                                  .order = ordering::List::SolCodProducts,
-                                  .enter = EnterKey::Executes,
-                                  .listName = QStringLiteral("soluções")}),
+        .lookups = {productField(QLatin1Char('S'), ordering::List::SolCodProducts, EnterKey::Executes),
                     laboratoryField(
                         {.objectName = "wwDBLookupCombo3",
                          .query = QStringLiteral("select farlabcodigo, farlabdescricao from FARLABORATORIOS   "),
@@ -100,12 +86,10 @@ const PageDescription& solutionsByCode()
                       " select farmeddescricao,         farlabdescricao,        faraprdescricao,        "
                       "farpreedicao,         FarPreLabor, FarPreMedic, FarPreApre,        farpreean,         "
                       "FARPRESTISS  from farprecos  where farpremedsolu  = 'S' "),
-                  .filters = {{.field = 0, .before = QStringLiteral(" and farpremedic = ")},
-                              {.field = 1, .before = QStringLiteral(" and farprelabor = ")}},
+                  .filters = codes::productThenLaboratory(" and farprelabor = "),
                   .order = ordering::List::SolCodResults},
-        .headings = {{.text = QStringLiteral("Laboratório")},
-                     {.text = QStringLiteral("   Apresentação                                               "
-                                             "Edição       Código")}},
+        .headings = codes::laboratoryHeadings(QStringLiteral("   Apresentação") + QString(47, QLatin1Char(' '))
+                                              + QStringLiteral("Edição       Código")),
         .group = rules::kByLaboratory,
         .row = {.description = rules::productAndPresentation,
                 .shape = {.wrapLimit = 91, .leaderWidth = 62, .separator = QStringLiteral("........")},

@@ -7,18 +7,10 @@
 #include "consult/page_catalogue.h"
 #include "consult/row_rules.h"
 
-#include <limits>
-
 namespace farq::consult {
-namespace {
 
 using codes::laboratoryField;
 using codes::productField;
-
-// The TISS-only lines are never wrapped.
-constexpr int kNoWrap = std::numeric_limits<int>::max();
-
-} // namespace
 
 const PageDescription& medicinesByEan()
 {
@@ -26,20 +18,15 @@ const PageDescription& medicinesByEan()
         .formClass = "TFFarConsultaEAN",
         .cliName = "medicamentos-ean",
         .family = QLatin1Char('M'),
-        .lookups = {productField({.label = QStringLiteral("Medicamento"),
-                                  .query = QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo='M' "),
-                                  .order = ordering::List::EanProducts,
-                                  .listName = QStringLiteral("medicamentos")}),
-                    laboratoryField(
-                        {.objectName = "wwDBLookupCombo4",
-                         .query = QStringLiteral("select * from FARLABORATORIOS  where FarLabMed = 'S'  "),
-                         .order = ordering::List::EanLaboratories})},
+        .lookups = {productField(QLatin1Char('M'), ordering::List::EanProducts),
+                    laboratoryField({.objectName = "wwDBLookupCombo4",
+                                     .query = QStringLiteral("select * from FARLABORATORIOS  where FarLabMed = 'S'  "),
+                                     .order = ordering::List::EanLaboratories})},
         .query = {.base = codes::eanTissColumns() + QStringLiteral("  from farprecos  where farpremedsolu = 'M' "),
-                  .filters = {{.field = 0, .before = QStringLiteral(" and farpremedic = ")},
-                              {.field = 1, .before = QStringLiteral(" and farprelabor = ")}},
+                  .filters = codes::productThenLaboratory(" and farprelabor = "),
                   .order = ordering::List::EanResults},
-        .headings = codes::eanHeadings(QStringLiteral("   Apresentação                                                  "
-                                                      "             EAN           TISS")),
+        .headings = codes::eanHeadings(QStringLiteral("   Apresentação") + QString(63, QLatin1Char(' '))
+                                       + QStringLiteral("EAN           TISS")),
         .group = rules::kByLaboratory,
         .row = codes::eanRow(),
         .caretWord = QStringLiteral("Medicamento"),
@@ -57,14 +44,13 @@ const PageDescription& searchByTiss()
         .familySource = FamilySource::TissMenu,
         // Searched as typed, with zeros in front up to ten characters; an
         // empty field searches ten zeros.
-        .lookups = {codes::typedCodeField(QStringLiteral("Código Tiss"), "--tiss", 10, 10, WhenEmpty::EmptyCode,
-                                          EnterKey::Nothing)},
+        .lookups = {codes::typedCodeField(QStringLiteral("Código Tiss"), "--tiss", 10, 10, EnterKey::Nothing)},
         .query = {.base = codes::eanTissColumns() + QStringLiteral("  from farprecos  where farpremedsolu = "),
                   .filters = {{.field = 0, .before = QStringLiteral(" AND  FARPRESTISS = ")}},
                   .familyLiteral = true,
                   .orderClause = false},
-        .headings = codes::eanHeadings(QStringLiteral("   Apresentação                                                  "
-                                                      "               EAN            TISS")),
+        .headings = codes::eanHeadings(QStringLiteral("   Apresentação") + QString(65, QLatin1Char(' '))
+                                       + QStringLiteral("EAN            TISS")),
         .group = rules::kByLaboratory,
         .row = codes::eanRow(),
         .caretWord = QStringLiteral("Medicamento"),
@@ -79,25 +65,19 @@ const PageDescription& materialsByTiss()
         .formClass = "TFFarConsMateTiss",
         .cliName = "materiais-tiss",
         .family = QLatin1Char('I'),
-        .lookups = {productField({.label = QStringLiteral("Material"),
-                                  .query = QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo='I' "),
-                                  .order = ordering::List::MateTissProducts,
-                                  .listName = QStringLiteral("materiais")}),
+        .lookups = {productField(QLatin1Char('I'), ordering::List::MateTissProducts),
                     laboratoryField(
                         {.objectName = "wwDBLookupCombo4",
                          .query = QStringLiteral("select A.farlabcodigo,A.farlabdescricao from farlaboratorios A "),
                          .order = ordering::List::MateTissLaboratories})},
         .query = {.base = codes::eanTissColumns()
                           + QStringLiteral(",         farprehierarquia  from farprecos  where farpremedsolu = 'I' "),
-                  .filters = {{.field = 0, .before = QStringLiteral(" and farpremedic = ")},
-                              {.field = 1, .before = QStringLiteral("and farprelabor = ")}},
+                  .filters = codes::productThenLaboratory(),
                   .order = ordering::List::MateTissResults},
-        .headings = {{.text = QStringLiteral("Laboratório")},
-                     {.text = QStringLiteral("   Apresentação") + QString(76, QLatin1Char(' ')) + QStringLiteral("Tiss")}},
+        .headings = codes::laboratoryHeadings(QStringLiteral("   Apresentação") + QString(76, QLatin1Char(' '))
+                                              + QStringLiteral("Tiss")),
         .group = rules::kByLaboratory,
-        .row = {.description = rules::presentation,
-                .shape = {.wrapLimit = kNoWrap, .leaderWidth = 90, .separator = QStringLiteral(" "), .editionWidth = 0},
-                .columns = rules::tiss},
+        .row = codes::tissRow(rules::presentation, 90),
         .caretWord = QStringLiteral("Medicamento"),
         .print = {.form = "TFFarConsMateRel", .tag = QStringLiteral("TISS")},
     };
@@ -110,25 +90,18 @@ const PageDescription& solutionsByTiss()
         .formClass = "TFFarConsSolTiss",
         .cliName = "solucoes-tiss",
         .family = QLatin1Char('S'),
-        .lookups = {productField({.label = QStringLiteral("Solução"),
-                                  .query = QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo='S' "),
-                                  .order = ordering::List::SolTissProducts,
-                                  .enter = EnterKey::Executes,
-                                  .listName = QStringLiteral("soluções")}),
+        .lookups = {productField(QLatin1Char('S'), ordering::List::SolTissProducts, EnterKey::Executes),
                     laboratoryField({.objectName = "wwDBLookupCombo4",
                                      .query = QStringLiteral("select * from FARLABORATORIOS   "),
                                      .order = ordering::List::SolTissLaboratories,
                                      .enter = EnterKey::Executes})},
         .query = {.base = codes::eanTissColumns() + QStringLiteral("  from farprecos  where FARPREMEDSOLU = 'S' "),
-                  .filters = {{.field = 0, .before = QStringLiteral(" and farpremedic = ")},
-                              {.field = 1, .before = QStringLiteral("and farprelabor = ")}},
+                  .filters = codes::productThenLaboratory(),
                   .order = ordering::List::SolTissResults},
-        .headings = {{.text = QStringLiteral("Laboratório")},
-                     {.text = QStringLiteral("   Apresentação") + QString(64, QLatin1Char(' ')) + QStringLiteral("Tiss")}},
+        .headings = codes::laboratoryHeadings(QStringLiteral("   Apresentação") + QString(64, QLatin1Char(' '))
+                                              + QStringLiteral("Tiss")),
         .group = rules::kByLaboratory,
-        .row = {.description = rules::productAndPresentation,
-                .shape = {.wrapLimit = kNoWrap, .leaderWidth = 78, .separator = QStringLiteral(" "), .editionWidth = 0},
-                .columns = rules::tiss},
+        .row = codes::tissRow(rules::productAndPresentation, 78),
         .caretWord = QStringLiteral("Medicamento"),
         .print = {.form = "TFFarConsSolRel", .tag = QStringLiteral("TISS")},
     };

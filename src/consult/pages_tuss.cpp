@@ -6,8 +6,30 @@
 #include "consult/code_pages.h"
 #include "consult/page_catalogue.h"
 #include "consult/row_rules.h"
+#include "shell/edition.h"
 
 namespace farq::consult {
+namespace {
+
+// The listing's fields list what the family of the page has.
+std::vector<Lookup> familyFields()
+{
+    Lookup products = codes::productField(QLatin1Char('M'), ordering::List::TussProducts);
+    products.labels = codes::productLabels();
+    const QString base = QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo=  ");
+    products.list.queries = {.medicines = base + sqlQuote(QStringLiteral("M")),
+                             .materials = base + sqlQuote(QStringLiteral("I")),
+                             .solutions = base + sqlQuote(QStringLiteral("S"))};
+    // Only the laboratories flagged for the family.
+    Lookup laboratories =
+        codes::laboratoryField({.objectName = "wwDBLookupCombo2", .order = ordering::List::TussLaboratories});
+    laboratories.list.queries = {.medicines = QStringLiteral("select * from FARLABORATORIOS  where FarLabMed = 'S'  "),
+                                 .materials = QStringLiteral("select * from FARLABORATORIOS  where FarLabmat = 'S'  "),
+                                 .solutions = QStringLiteral("select * from FARLABORATORIOS  where FarLabSOL = 'S'  ")};
+    return {products, laboratories};
+}
+
+} // namespace
 
 const PageDescription& tussListing()
 {
@@ -16,33 +38,13 @@ const PageDescription& tussListing()
         .cliName = "consulta-tuss-lista",
         .family = QLatin1Char('M'),
         .familySource = FamilySource::TussMenu,
-        .lookups = {[] {
-                        Lookup l = codes::productField(
-                            {.label = QStringLiteral("Medicamento"), .order = ordering::List::TussProducts});
-                        l.labels = {.medicines = QStringLiteral("Medicamento"),
-                                    .materials = QStringLiteral("Material"),
-                                    .solutions = QStringLiteral("Solução")};
-                        l.list.queries = codes::productQueriesByFamily(
-                            QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo=  "));
-                        return l;
-                    }(),
-                    [] {
-                        Lookup l = codes::laboratoryField(
-                            {.objectName = "wwDBLookupCombo2", .order = ordering::List::TussLaboratories});
-                        // Only the laboratories flagged for the family.
-                        l.list.queries = {
-                            .medicines = QStringLiteral("select * from FARLABORATORIOS  where FarLabMed = 'S'  "),
-                            .materials = QStringLiteral("select * from FARLABORATORIOS  where FarLabmat = 'S'  "),
-                            .solutions = QStringLiteral("select * from FARLABORATORIOS  where FarLabSOL = 'S'  ")};
-                        return l;
-                    }()},
+        .lookups = familyFields(),
         .query = {.base = QStringLiteral(
                       " select farmeddescricao,         farlabdescricao,        faraprdescricao,        "
                       "farpreedicao,         farpreean,         FarPreLabor, FarPreMedic , FarPreApre ,        "
                       "FARPRESTISS, FARPPRE_ZERO, FARPPRE_DOZE, FARPPRE_ZEROfab, FARPPRE_DOZEfab, TUSS  from "
                       "farprecos  where farpremedsolu = "),
-                  .filters = {{.field = 0, .before = QStringLiteral(" and farpremedic = ")},
-                              {.field = 1, .before = QStringLiteral("and farprelabor = ")}},
+                  .filters = codes::productThenLaboratory(),
                   .order = ordering::List::TussResults,
                   .familyLiteral = true},
         .headings = codes::medicineCodeHeadings(QStringLiteral("Código TUSS")),
@@ -66,15 +68,14 @@ const PageDescription& searchByTuss()
         .familySource = FamilySource::TussMenu,
         // Exact: no blanks removed, no zeros added; an empty field searches
         // the empty code.
-        .lookups = {codes::typedCodeField(QStringLiteral("Código TUSS"), "--tuss", 0, 50, WhenEmpty::EmptyCode,
-                                          EnterKey::Executes)},
+        .lookups = {codes::typedCodeField(QStringLiteral("Código TUSS"), "--tuss", 0, 50, EnterKey::Executes)},
         .query = {.base = codes::eanTissColumns() + QStringLiteral("  from farprecos  where farpremedsolu = "),
                   .filters = {{.field = 0, .before = QStringLiteral(" AND  TUSS = ")}},
                   .familyLiteral = true,
                   .orderClause = false},
         // The last column holds each row's TISS code, under the title "TUSS".
-        .headings = codes::eanHeadings(QStringLiteral("   Apresentação                                                  "
-                                                      "               EAN            TUSS")),
+        .headings = codes::eanHeadings(QStringLiteral("   Apresentação") + QString(65, QLatin1Char(' '))
+                                       + QStringLiteral("EAN            TUSS")),
         .group = rules::kByLaboratory,
         .row = codes::eanRow(),
         .caretWord = QStringLiteral("Medicamento"),

@@ -27,8 +27,7 @@ QString catalogueCodeWithHierarchy(const RowFacts& facts)
 {
     // A hierarchy without value reads as empty text and leaves a lone ".".
     const QString hierarchy = facts.text("FARPREHIERARQUIA").trimmed();
-    return hierarchy == QLatin1String("0") ? catalogueCode(facts)
-                                           : catalogueCode(facts) + QLatin1Char('.') + hierarchy;
+    return hierarchy == QLatin1String("0") ? catalogueCode(facts) : catalogueCode(facts) + QLatin1Char('.') + hierarchy;
 }
 
 QString eanAndTiss(const RowFacts& facts)

@@ -111,29 +111,43 @@ TEST(CodePages, QueriesAreSentAsTheWindowsSendThem)
          {entry("00001"), entry("001")},
          true,
          " and farpremedic = '00001'and farprelabor = '001' ORDER BY NOVA_ORDEM "},
-        {materialsByCode, {entry("00004"), entry("001")}, true,
+        {materialsByCode,
+         {entry("00004"), entry("001")},
+         true,
          " and farpremedic = '00004'and farprelabor = '001' ORDER BY NOVA_ORDEM"},
         {materialsByCode, {}, false, " ORDER BY farlabdescricao, faraprdescricao "},
-        {solutionsByCode, {entry("00005"), entry("001")}, false,
+        {solutionsByCode,
+         {entry("00005"), entry("001")},
+         false,
          " and farpremedic = '00005' and farprelabor = '001' ORDER BY farmeddescricao "},
-        {medicinesByEan, {entry("00001"), entry("001")}, true,
+        {medicinesByEan,
+         {entry("00001"), entry("001")},
+         true,
          " and farpremedic = '00001' and farprelabor = '001' ORDER BY NOVA_ORDEM "},
         {medicinesByEan, {}, false, " ORDER BY farmeddescricao "},
-        {materialsByTiss, {entry("00004"), entry("001")}, false,
+        {materialsByTiss,
+         {entry("00004"), entry("001")},
+         false,
          " and farpremedic = '00004'and farprelabor = '001' ORDER BY farlabdescricao, faraprdescricao "},
         {solutionsByTiss, {{}, entry("001")}, true, "and farprelabor = '001' ORDER BY NOVA_ORDEM"},
         {solutionsByTiss, {}, false, " ORDER BY farmeddescricao "},
         // Text that names no entry filters by an empty code.
         {solutionsByTiss, {{QStringLiteral("xyz"), QString()}}, true, " and farpremedic = '' ORDER BY NOVA_ORDEM"},
         // The family of the run follows the base as a literal.
-        {tussListing, {entry("C2"), entry("C1 ")}, false,
-         "'I' and farpremedic = 'C2'and farprelabor = 'C1 ' order by farmeddescricao ", QLatin1Char('I')},
+        {tussListing,
+         {entry("C2"), entry("C1 ")},
+         false,
+         "'I' and farpremedic = 'C2'and farprelabor = 'C1 ' order by farmeddescricao ",
+         QLatin1Char('I')},
         {tussListing, {}, true, "'S' ORDER BY NOVA_ORDEM ", QLatin1Char('S')},
         // Typed codes: no order clause; TISS with its zeros, TUSS as typed.
         {searchByTiss, {{QStringLiteral("123"), {}}}, true, "'M' AND  FARPRESTISS = '0000000123'", QLatin1Char('M')},
         {searchByTiss, {}, false, "'S' AND  FARPRESTISS = '0000000000'", QLatin1Char('S')},
         {searchByTiss, {{QStringLiteral(" 123"), {}}}, true, "'I' AND  FARPRESTISS = '000000 123'", QLatin1Char('I')},
-        {searchByTiss, {{QStringLiteral("12345678901"), {}}}, true, "'M' AND  FARPRESTISS = '12345678901'",
+        {searchByTiss,
+         {{QStringLiteral("12345678901"), {}}},
+         true,
+         "'M' AND  FARPRESTISS = '12345678901'",
          QLatin1Char('M')},
         {searchByTiss, {{QStringLiteral("1'2"), {}}}, true, "'M' AND  FARPRESTISS = '00000001''2'", QLatin1Char('M')},
         {searchByTuss, {{QStringLiteral(" 10101012"), {}}}, false, "'M' AND  TUSS = ' 10101012'", QLatin1Char('M')},
@@ -147,7 +161,8 @@ TEST(CodePages, QueriesAreSentAsTheWindowsSendThem)
         inputs.family = c.family;
         const PageRequest r = resolveRequest(page, PageData{}, inputs);
         EXPECT_FALSE(stopsSilently(page, r)) << page.formClass;
-        EXPECT_EQ(priceQuery(page, r, c.coded).toStdString(), (page.query.base + QString::fromUtf8(c.tail)).toStdString())
+        EXPECT_EQ(priceQuery(page, r, c.coded).toStdString(),
+                  (page.query.base + QString::fromUtf8(c.tail)).toStdString())
             << page.formClass;
     }
 }
@@ -177,11 +192,36 @@ TEST(CodePages, ListsFollowTheFamilyThePageWasOpenedFor)
         EXPECT_EQ(listQuery(laboratories, false, f), QString::fromUtf8(c.laboratories));
         EXPECT_TRUE(listQuery(laboratories, true, f).endsWith(QLatin1String("'S'   ORDER BY NOVA_ORDEM")));
     }
-    // Pages of one family keep their one text.
-    EXPECT_EQ(listQuery(materialsByTiss().lookups.at(1), false, QLatin1Char('S')),
-              QStringLiteral("select A.farlabcodigo,A.farlabdescricao from farlaboratorios A  Order by "
-                             "A.farlabdescricao"));
-    EXPECT_EQ(fieldLabel(solutionsByCode().lookups.at(0), QLatin1Char('M')), QStringLiteral("Solução"));
+    // Pages of one family keep their one text, whatever family is passed.
+    struct Fixed {
+        PageFn page;
+        const char* label;
+        const char* products;
+        const char* laboratories;
+    } fixed[] = {
+        {medicinesByCode, "Medicamento", "select * from FARMEDICAMENTOS where FarMedTipo='M'  order by farmeddescricao",
+         "select * from FARLABORATORIOS  where FarLabMed = 'S'   ORDER BY FarLabDescricao"},
+        {materialsByCode, "Material", "select * from FARMEDICAMENTOS where FarMedTipo='I'  order by farmeddescricao",
+         "select * from FARLABORATORIOS    ORDER BY FarLabDescricao"},
+        {solutionsByCode, "Solução", "select * from FARMEDICAMENTOS where FarMedTipo='S'  order by farmeddescricao",
+         "select farlabcodigo, farlabdescricao from FARLABORATORIOS    ORDER BY FarLabDescricao"},
+        {medicinesByEan, "Medicamento", "select * from FARMEDICAMENTOS where FarMedTipo='M'  order by farmeddescricao",
+         "select * from FARLABORATORIOS  where FarLabMed = 'S'   ORDER BY FarLabDescricao"},
+        {materialsByTiss, "Material", "select * from FARMEDICAMENTOS where FarMedTipo='I'  order by farmeddescricao",
+         "select A.farlabcodigo,A.farlabdescricao from farlaboratorios A  Order by A.farlabdescricao"},
+        {solutionsByTiss, "Solução", "select * from FARMEDICAMENTOS where FarMedTipo='S'  order by farmeddescricao",
+         "select * from FARLABORATORIOS    ORDER BY FarLabDescricao"},
+    };
+    for (const Fixed& c : fixed) {
+        const PageDescription& page = c.page();
+        EXPECT_EQ(fieldLabel(page.lookups.at(0), QLatin1Char('S')), QString::fromUtf8(c.label)) << page.formClass;
+        EXPECT_EQ(listQuery(page.lookups.at(0), false, QLatin1Char('S')), QString::fromUtf8(c.products))
+            << page.formClass;
+        EXPECT_EQ(listQuery(page.lookups.at(1), false, QLatin1Char('M')), QString::fromUtf8(c.laboratories))
+            << page.formClass;
+        EXPECT_TRUE(listQuery(page.lookups.at(1), true).endsWith(QLatin1String("  ORDER BY NOVA_ORDEM")))
+            << page.formClass;
+    }
 }
 
 TEST(CodePages, TypedCodesAreCompletedAndCheckedBeforeTheSearch)
@@ -198,7 +238,8 @@ TEST(CodePages, TypedCodesAreCompletedAndCheckedBeforeTheSearch)
         {tiss, QStringLiteral("123"), QStringLiteral("0000000123"), true},
         {tiss, QStringLiteral(" 123"), QStringLiteral("000000 123"), true},
         {tiss, QStringLiteral("0000000123"), QStringLiteral("0000000123"), true},
-        {tiss, QStringLiteral("12345678901"), QStringLiteral("12345678901"), false}, // never cut; longer than the column
+        {tiss, QStringLiteral("12345678901"), QStringLiteral("12345678901"),
+         false}, // never cut; longer than the column
         {tiss, QStringLiteral("0000000123   "), QStringLiteral("0000000123   "), true}, // trailing blanks are not seen
         {tiss, QStringLiteral("12✓"), QStringLiteral("000000012✓"), false},
         {tuss, QStringLiteral("123"), QStringLiteral("123"), true}, // no zeros
@@ -227,9 +268,9 @@ TEST(CodePages, TypedCodesAreCompletedAndCheckedBeforeTheSearch)
 
 // ---------------------------------------------------------------- rows
 
-const QStringList kColumns = {"FARLABDESCRICAO", "FARMEDDESCRICAO", "FARAPRDESCRICAO", "FARPREEDICAO", "FARPRELABOR",
-                              "FARPREMEDIC",     "FARPREAPRE",      "FARPREHIERARQUIA", "FARPREEAN",   "FARPRESTISS",
-                              "TUSS"};
+const QStringList kColumns = {
+    "FARLABDESCRICAO", "FARMEDDESCRICAO",  "FARAPRDESCRICAO", "FARPREEDICAO", "FARPRELABOR", "FARPREMEDIC",
+    "FARPREAPRE",      "FARPREHIERARQUIA", "FARPREEAN",       "FARPRESTISS",  "TUSS"};
 
 std::map<QString, Value> codeRow(const char* lab, const char* product, const char* presentation,
                                  std::map<QString, Value> changes = {})
@@ -414,10 +455,14 @@ TEST_F(CodeSearch, CodesAreFoundExactlyAsTheirRulesSay)
         {searchByTiss, 'S', QStringLiteral("123"), {"Bolsa de TISS comum"}},
         {searchByTiss, 'M', QStringLiteral("0000000123 "), {"Comprimido de EAN curto"}},
         // TUSS: exact; a leading blank matters, trailing blanks do not.
-        {searchByTuss, 'M', QString::fromLatin1(gen::known::kTussMedicine),
+        {searchByTuss,
+         'M',
+         QString::fromLatin1(gen::known::kTussMedicine),
          {"Comprimido de EAN curto", "Xarope de TUSS repetido"}},
         {searchByTuss, 'M', QStringLiteral(" 10101012"), {"Comprimido sem EAN"}},
-        {searchByTuss, 'M', QStringLiteral("10101012") + QString(70, QLatin1Char(' ')),
+        {searchByTuss,
+         'M',
+         QStringLiteral("10101012") + QString(70, QLatin1Char(' ')),
          {"Comprimido de EAN curto", "Xarope de TUSS repetido"}},
         {searchByTuss, 'I', QString::fromLatin1(gen::known::kTussMedicine), {}}, // another family's code
         {searchByTuss, 'M', QStringLiteral("0010101012"), {}},                   // no zeros added

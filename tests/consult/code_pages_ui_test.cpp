@@ -266,7 +266,7 @@ TEST_F(CodeWindow, EnterRunsTheSolutionsPagesOnly)
     struct Case {
         const char* form;
         bool runs;
-    } cases[] = {{"TFFarConsSolCod", true}, {"TFFarConsSolTiss", true}, {"TFFarConsMediCod", false},
+    } cases[] = {{"TFFarConsSolCod", true},   {"TFFarConsSolTiss", true},  {"TFFarConsMediCod", false},
                  {"TFFarConsMateCod", false}, {"TFFarConsultaEAN", false}, {"TFFarConsMateTiss", false},
                  {"TfrmConsultaTUSS", false}};
     for (const Case& c : cases) {

@@ -767,7 +767,9 @@ private:
              .tuss = QString::fromLatin1(known::kTussMedicine),
              .edition = 12345});
         row(0, medicine, QStringLiteral("Comprimido sem EAN"),
-            {.ean = null, .tiss = QStringLiteral("123"), .tuss = QStringLiteral(" ") + QString::fromLatin1(known::kTussMedicine)});
+            {.ean = null,
+             .tiss = QStringLiteral("123"),
+             .tuss = QStringLiteral(" ") + QString::fromLatin1(known::kTussMedicine)});
         row(codeLab, medicine, QStringLiteral("Comprimido de EAN em branco"),
             {.ean = QString(), .tiss = null, .tuss = null});
         row(0, medicine, QStringLiteral("Xarope de TUSS repetido"),
@@ -779,7 +781,9 @@ private:
         row(codeLab, material, QStringLiteral("Unidade de hierarquia zero"),
             {.tiss = QStringLiteral("0000000123"), .tuss = QString::fromLatin1(known::kTussMaterial), .hierarchy = 0});
         row(0, material, QStringLiteral("Unidade sem hierarquia"),
-            {.tiss = QStringLiteral("0000000456"), .tuss = QString::fromLatin1(known::kTussMaterial), .hierarchy = null});
+            {.tiss = QStringLiteral("0000000456"),
+             .tuss = QString::fromLatin1(known::kTussMaterial),
+             .hierarchy = null});
         row(codeLab, material, QStringLiteral("Unidade de hierarquia doze"),
             {.tiss = QStringLiteral("0000000457"), .hierarchy = 12});
 
@@ -809,15 +813,14 @@ private:
             return v;
         const QString insert = priceInsert(false);
         const qsizetype open = insert.indexOf(QLatin1Char('('));
-        const QStringList cols = insert.mid(open + 1, insert.indexOf(QLatin1Char(')')) - open - 1)
-                                     .split(QStringLiteral(", "));
+        const QStringList cols =
+            insert.mid(open + 1, insert.indexOf(QLatin1Char(')')) - open - 1).split(QStringLiteral(", "));
         const CodeValues& c = it->second;
-        const std::pair<const char*, const std::optional<Value>*> changes[] = {
-            {"FARPREEAN", &c.ean},
-            {"FARPRESTISS", &c.tiss},
-            {"TUSS", &c.tuss},
-            {"FARPREHIERARQUIA", &c.hierarchy},
-            {"FARPREEDICAO", &c.edition}};
+        const std::pair<const char*, const std::optional<Value>*> changes[] = {{"FARPREEAN", &c.ean},
+                                                                               {"FARPRESTISS", &c.tiss},
+                                                                               {"TUSS", &c.tuss},
+                                                                               {"FARPREHIERARQUIA", &c.hierarchy},
+                                                                               {"FARPREEDICAO", &c.edition}};
         for (const auto& [column, value] : changes)
             if (*value)
                 v[size_t(cols.indexOf(QLatin1String(column)))] = **value;

@@ -73,7 +73,8 @@ QChar familyFor(const PageDescription& page, const Args& args, const QString& cm
     if (page.familySource == consult::FamilySource::Page)
         return page.family;
     if (!args.has(kFamilia))
-        throw UsageError(QStringLiteral("%1: informe --familia M, I ou S (medicamentos, materiais ou soluções)").arg(cmd));
+        throw UsageError(
+            QStringLiteral("%1: informe --familia M, I ou S (medicamentos, materiais ou soluções)").arg(cmd));
     const QString f = args.value(kFamilia).trimmed().toUpper();
     if (f != QLatin1String("M") && f != QLatin1String("I") && f != QLatin1String("S"))
         throw UsageError(QStringLiteral("%1: --familia deve ser M, I ou S, não \"%2\"").arg(cmd, args.value(kFamilia)));

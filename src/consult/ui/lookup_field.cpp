@@ -81,10 +81,7 @@ void LookupField::setEntries(std::vector<consult::ListEntry> entries)
     updating_ = false;
 }
 
-QWidget* LookupField::input() const
-{
-    return edit_ ? static_cast<QWidget*>(edit_) : static_cast<QWidget*>(combo_);
-}
+QWidget* LookupField::input() const { return edit_ ? static_cast<QWidget*>(edit_) : static_cast<QWidget*>(combo_); }
 
 consult::FieldChoice LookupField::choice() const
 {

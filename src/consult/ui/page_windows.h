@@ -30,8 +30,8 @@ struct PageWindow {
     ToolbarNames toolbar{};
     bool editablePage = false; // what the user types on the page is printed
     ToolbarKind toolbarKind = ToolbarKind::Full;
-    bool resultFromStart = false;  // the text page stands, empty, below the strip from the start
-    bool paintBeforeQuery = true;  // the new layout paints before the page is written
+    bool resultFromStart = false; // the text page stands, empty, below the strip from the start
+    bool paintBeforeQuery = true; // the new layout paints before the page is written
 };
 
 // The window facts of a page (a default row when the page has none).
