@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -326,6 +327,8 @@ private:
             add(pick(labCount), 6 + pick(productCount - 6), pick(presCount));
         if (opt.layoutBoundaryRows)
             planBoundaryRows(add);
+        if (opt.codeRows)
+            planCodeRows(add);
     }
 
     // Presentation names of exact lengths around the wrap limit L and the
@@ -668,7 +671,7 @@ private:
         auto s = db.prepareBulk(priceInsert(true));
         for (size_t i = 0; i < prices.size(); ++i) {
             const Price& pr = prices[i];
-            b->run(priceValues(pr, coded ? order[i] : 0, false, 0));
+            b->run(withCodeValues(priceValues(pr, coded ? order[i] : 0, false, 0), i));
         }
         // Substance price rows: one per substance of each medicine row (the
         // big product's rows are left out to keep the table small).
@@ -702,6 +705,126 @@ private:
             }
             b->commit();
         }
+    }
+
+    // ------------------------------------------------------------ code rows
+
+    // Values of a price row that the code pages look at, in place of the
+    // generated ones (null optional: keep; a null Value: store NULL).
+    struct CodeValues {
+        std::optional<Value> ean, tiss, tuss, hierarchy, edition;
+    };
+    std::map<std::size_t, CodeValues> codeValues; // by index into prices
+
+    template <typename Add>
+    void planCodeRows(Add& add)
+    {
+        Lab codeLaboratory;
+        codeLaboratory.code = QString::fromLatin1(known::kCodeLaboratory);
+        codeLaboratory.name = QStringLiteral("Laboratório de Códigos Curtos");
+        labs.push_back(codeLaboratory);
+        const int codeLab = int(labs.size()) - 1;
+        auto newProduct = [&](const char* code, QChar family, const char* name) {
+            Product p;
+            p.code = QString::fromLatin1(code);
+            p.name = QString::fromUtf8(name);
+            p.family = family;
+            p.restricted = false;
+            p.parenteral = false;
+            p.released = true;
+            if (family == QLatin1Char('M'))
+                p.substances.push_back(0);
+            products.push_back(p);
+            return int(products.size()) - 1;
+        };
+        int n = 0;
+        // A row of a new presentation "K<n>" (stored "K1  "); its name has the
+        // given text or, from a length, a text of exactly that length.
+        auto row = [&](int l, int p, QString name, CodeValues values) {
+            Presentation a;
+            a.code = QStringLiteral("K%1").arg(++n);
+            a.name = std::move(name);
+            a.qty = 1;
+            a.ipi = 0;
+            presentations.push_back(a);
+            add(l, p, int(presentations.size()) - 1);
+            codeValues[prices.size() - 1] = std::move(values);
+        };
+        auto sized = [&](int length) {
+            QString t = QStringLiteral("Apresentação de %1 caracteres para os códigos ").arg(length);
+            while (t.size() < length)
+                t += QStringLiteral("abcdefghij");
+            t.truncate(length);
+            if (t.endsWith(QLatin1Char(' ')))
+                t[length - 1] = QLatin1Char('x');
+            return t;
+        };
+        const Value null;
+        const int medicine = newProduct(known::kCodeMedicine, QLatin1Char('M'), "Medicamento de Códigos Curtos");
+        row(codeLab, medicine, QStringLiteral("Comprimido de EAN curto"),
+            {.ean = QStringLiteral("7891"),
+             .tiss = QStringLiteral("0000000123"),
+             .tuss = QString::fromLatin1(known::kTussMedicine),
+             .edition = 12345});
+        row(0, medicine, QStringLiteral("Comprimido sem EAN"),
+            {.ean = null,
+             .tiss = QStringLiteral("123"),
+             .tuss = QStringLiteral(" ") + QString::fromLatin1(known::kTussMedicine)});
+        row(codeLab, medicine, QStringLiteral("Comprimido de EAN em branco"),
+            {.ean = QString(), .tiss = null, .tuss = null});
+        row(0, medicine, QStringLiteral("Xarope de TUSS repetido"),
+            {.tiss = QStringLiteral("0000000124"), .tuss = QString::fromLatin1(known::kTussMedicine)});
+        // The code laboratory sells a second medicine: a change of product within its group.
+        row(codeLab, 0, QStringLiteral("Cápsula do laboratório de códigos"), {.tuss = QStringLiteral("10101013")});
+
+        const int material = newProduct(known::kCodeMaterial, QLatin1Char('I'), "Material de Códigos Curtos");
+        row(codeLab, material, QStringLiteral("Unidade de hierarquia zero"),
+            {.tiss = QStringLiteral("0000000123"), .tuss = QString::fromLatin1(known::kTussMaterial), .hierarchy = 0});
+        row(0, material, QStringLiteral("Unidade sem hierarquia"),
+            {.tiss = QStringLiteral("0000000456"),
+             .tuss = QString::fromLatin1(known::kTussMaterial),
+             .hierarchy = null});
+        row(codeLab, material, QStringLiteral("Unidade de hierarquia doze"),
+            {.tiss = QStringLiteral("0000000457"), .hierarchy = 12});
+
+        const int solution = newProduct(known::kCodeSolution, QLatin1Char('S'), "Solução de Códigos Curtos");
+        row(codeLab, solution, QStringLiteral("Bolsa de TISS próprio"),
+            {.tiss = QStringLiteral("0000000789"), .tuss = QStringLiteral("30303031")});
+        row(0, solution, QStringLiteral("Bolsa de TISS comum"), {.ean = null, .tiss = QStringLiteral("0000000123")});
+
+        const int medicineSizes =
+            newProduct(known::kCodeBoundaryMedicine, QLatin1Char('M'), "Medicamento de bordas dos códigos");
+        for (int length : {60, 61, 78, 79, 89, 90, 168})
+            row(codeLab, medicineSizes, sized(length), {});
+        const int materialSizes =
+            newProduct(known::kCodeBoundaryMaterial, QLatin1Char('I'), "Material de bordas dos códigos");
+        for (int length : {73, 74, 86, 87, 88})
+            row(codeLab, materialSizes, sized(length), {});
+        const int solutionSizes = newProduct(known::kCodeBoundarySolution, QLatin1Char('S'), "Solução de bordas");
+        for (int length : {39, 54, 55, 56, 68, 69})
+            row(codeLab, solutionSizes, sized(length), {});
+    }
+
+    // A FARPRECOS row's values with its code values put in.
+    std::vector<Value> withCodeValues(std::vector<Value> v, std::size_t row)
+    {
+        const auto it = codeValues.find(row);
+        if (it == codeValues.end())
+            return v;
+        const QString insert = priceInsert(false);
+        const qsizetype open = insert.indexOf(QLatin1Char('('));
+        const QStringList cols =
+            insert.mid(open + 1, insert.indexOf(QLatin1Char(')')) - open - 1).split(QStringLiteral(", "));
+        const CodeValues& c = it->second;
+        const std::pair<const char*, const std::optional<Value>*> changes[] = {{"FARPREEAN", &c.ean},
+                                                                               {"FARPRESTISS", &c.tiss},
+                                                                               {"TUSS", &c.tuss},
+                                                                               {"FARPREHIERARQUIA", &c.hierarchy},
+                                                                               {"FARPREEDICAO", &c.edition}};
+        for (const auto& [column, value] : changes)
+            if (*value)
+                v[size_t(cols.indexOf(QLatin1String(column)))] = **value;
+        return v;
     }
 };
 

@@ -18,6 +18,11 @@ struct GeneratorOptions {
     // One medicine, one material and one solution whose presentation names
     // sit on the page layout's boundaries (products kBoundary*), for pages.
     bool layoutBoundaryRows = false;
+    // Rows for the code pages (known::kCode*): codes shorter than their
+    // columns, EANs short, blank and missing, TISS and TUSS codes to search,
+    // hierarchies 0, none and a node, and presentation names sized for the
+    // code pages' columns.
+    bool codeRows = false;
 };
 
 // Well-known rows every generated edition holds, so tests can address them.
@@ -33,6 +38,21 @@ inline constexpr const char* kBigProduct = "00006";     // the product of bigPro
 inline constexpr const char* kBoundaryMedicine = "A0001"; // presentations of 77, 78 and 155 characters
 inline constexpr const char* kBoundaryMaterial = "A0002"; // the same lengths
 inline constexpr const char* kBoundarySolution = "A0003"; // 75, 76, 99, 100 and 176 characters
+// With codeRows; the codes are shorter than their columns, so they are stored
+// with trailing blanks ("C1 ", "C1   ", presentations "K1  ").
+inline constexpr const char* kCodeLaboratory = "C1"; // sells every product below
+inline constexpr const char* kCodeMedicine = "C1";   // EAN short, missing and blank; TISS 0000000123 and "123"
+inline constexpr const char* kCodeMaterial = "C2";   // hierarchies 0, none and 12; TISS 0000000123
+inline constexpr const char* kCodeSolution = "C3";   // TISS 0000000123 and 0000000789
+// Presentation names sized for the code pages' columns: medicines 60, 61, 78,
+// 79, 89, 90 and 168 characters; materials 73, 74, 86, 87 and 88; solutions
+// (after "Solução de bordas - ") 39, 54, 55, 56, 68 and 69.
+inline constexpr const char* kCodeBoundaryMedicine = "C4";
+inline constexpr const char* kCodeBoundaryMaterial = "C5";
+inline constexpr const char* kCodeBoundarySolution = "C6";
+inline constexpr const char* kTissTyped = "123";         // searched as 0000000123; one medicine stores "123" itself
+inline constexpr const char* kTussMedicine = "10101012"; // two medicine rows (another stores " 10101012")
+inline constexpr const char* kTussMaterial = "20202021"; // two material rows
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.

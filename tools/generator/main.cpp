@@ -28,7 +28,9 @@ int main(int argc, char** argv)
     QCommandLineOption big(QStringLiteral("apresentacoes-grande"),
                            QStringLiteral("Apresentações do produto 00006 (página longa)."), QStringLiteral("N"),
                            QStringLiteral("0"));
-    p.addOptions({edition, rows, seed, state, old, big});
+    QCommandLineOption codes(QStringLiteral("codigos"),
+                             QStringLiteral("Linhas para as páginas de códigos (códigos curtos, EAN, TISS, TUSS)."));
+    p.addOptions({edition, rows, seed, state, old, big, codes});
     p.process(app);
     QTextStream err(stderr);
     if (p.positionalArguments().size() != 1) {
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
     }
     o.state = p.value(state);
     o.oldLayout = p.isSet(old);
+    o.codeRows = p.isSet(codes);
     QElapsedTimer t;
     t.start();
     try {

@@ -87,8 +87,9 @@ ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription&
     pal.setColor(QPalette::Window, kFormColour);
     setPalette(pal);
 
-    // FormCreate: the lists, the states and the saved state.
-    data_ = consult::loadPageData(context_.edition, page_);
+    // FormCreate: the lists (of the family the page is opened for), the
+    // states and the saved state.
+    data_ = consult::loadPageData(context_.edition, page_, family());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +99,20 @@ ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription&
     buildFindDialog();
     layout->addWidget(searchPanel_, 1);
     layout->addWidget(resultPanel_, 1);
-    resultPanel_->hide(); // the search screen
+    if (window_.resultFromStart)
+        showResultScreen(); // the empty text page below the strip
+    else
+        resultPanel_->hide(); // the search screen
+}
+
+QChar ConsultPage::family() const
+{
+    switch (page_.familySource) {
+    case consult::FamilySource::TissMenu: return context_.shared.tissFamily;
+    case consult::FamilySource::TussMenu: return context_.shared.tussFamily;
+    case consult::FamilySource::Page: break;
+    }
+    return page_.family;
 }
 
 ConsultPage::~ConsultPage() = default;
@@ -129,6 +143,7 @@ void ConsultPage::buildSearchPanel()
 
     for (std::size_t i = 0; i < page_.lookups.size(); ++i) {
         auto* field = new LookupField(page_.lookups[i], searchPanel_);
+        field->label()->setText(consult::fieldLabel(page_.lookups[i], family()));
         field->setEntries(data_.lists[i]);
         fields_.push_back(field);
         row->addWidget(field);
@@ -153,7 +168,9 @@ void ConsultPage::buildSearchPanel()
     auto* stateLabel = whiteLabel(QStringLiteral("Estado"), searchPanel_);
     stateBox->addWidget(stateLabel);
     states_ = new QComboBox(searchPanel_);
-    states_->setObjectName(QStringLiteral("wwDBLookupCombo3"));
+    // A page without the state list may give the name to a field of its own.
+    if (stateList)
+        states_->setObjectName(QStringLiteral("wwDBLookupCombo3"));
     states_->setMinimumWidth(220);
     stateModel_ = new QStandardItemModel(0, 4, states_);
     stateModel_->setHorizontalHeaderLabels({QStringLiteral("DESCRICAO"), QStringLiteral("ESTADO"),
@@ -229,14 +246,18 @@ void ConsultPage::buildResultPanel()
         {n.report, QStringLiteral("Relatório"), QStringLiteral("Relatório"), &ConsultPage::printPage},
         {n.find, QStringLiteral("Localizar"), QStringLiteral("Localização Rápida de Produtos"), &ConsultPage::openFind},
     };
+    const bool full = window_.toolbarKind == ToolbarKind::Full;
     for (const Button& b : buttons) {
+        if (!full && b.action != &ConsultPage::printPage)
+            continue;
         QToolButton* t = toolButton(b.name, b.text, b.hint, toolbar_);
         connect(t, &QToolButton::clicked, this, b.action);
         bar->addWidget(t);
     }
     QToolButton* quit = toolButton(n.quit, QStringLiteral("Sair"), QStringLiteral("Sair"), toolbar_);
     quit->hide();
-    connect(quit, &QToolButton::clicked, this, &QWidget::close);
+    if (full)
+        connect(quit, &QToolButton::clicked, this, &QWidget::close);
     bar->addWidget(quit);
     bar->addStretch(1);
     v->addWidget(toolbar_);
@@ -330,18 +351,25 @@ consult::PageRequest ConsultPage::currentRequest() const
     if (i >= 0 && i < int(data_.states.size()))
         inputs.stateCode = data_.states[std::size_t(i)].estado;
     inputs.boxes = price::typeOfBoxes(pmc_->isChecked(), pfab_->isChecked());
+    inputs.family = family(); // read at every run
     return consult::resolveRequest(page_, data_, inputs);
 }
 
 bool ConsultPage::resultScreen() const { return !resultPanel_->isHidden(); }
 
-void ConsultPage::execute()
+void ConsultPage::showResultScreen()
 {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     searchPanel_->setFixedHeight(window_.panelHeight);
     layout->setStretchFactor(searchPanel_, 0);
     resultPanel_->show();
-    QCoreApplication::processEvents(); // the new layout paints before the page is written
+}
+
+void ConsultPage::execute()
+{
+    showResultScreen();
+    if (window_.paintBeforeQuery)
+        QCoreApplication::processEvents(); // the new layout paints before the page is written
     writePage();
 }
 
@@ -349,6 +377,9 @@ void ConsultPage::writePage()
 {
     std::optional<consult::Page> page;
     const consult::PageRequest request = currentRequest();
+    // A typed code shows what is searched (the TISS code with its zeros).
+    for (std::size_t i = 0; i < fields_.size() && i < request.fields.size(); ++i)
+        fields_[i]->setText(request.fields[i].text);
     try {
         page = consult::runPage(context_.edition, page_, request);
     } catch (const Error&) {
@@ -390,12 +421,17 @@ void ConsultPage::clearSelection()
     for (LookupField* f : fields_)
         f->clear();
     if (LookupField* f = mainField())
-        f->combo()->setFocus();
+        f->input()->setFocus();
     editor_->clear();
 }
 
 void ConsultPage::stepBack()
 {
+    // A typed code has no list to move in: the page is written again.
+    if (mainField() && mainField()->typed()) {
+        writePage();
+        return;
+    }
     if (entries().empty())
         return;
     selectEntry(std::max(0, currentEntry() - 1));
@@ -404,6 +440,10 @@ void ConsultPage::stepBack()
 
 void ConsultPage::stepForward()
 {
+    if (mainField() && mainField()->typed()) {
+        writePage();
+        return;
+    }
     if (entries().empty())
         return;
     selectEntry(std::min(int(entries().size()) - 1, currentEntry() + 1));

@@ -54,6 +54,9 @@ public:
     void selectEntry(int index);
     int currentEntry() const;
     bool resultScreen() const;
+    // The product family of the page now: its own, or the one the last TISS
+    // or TUSS menu item chose.
+    QChar family() const;
 
     // The request of the last page written (none before the first).
     const std::optional<consult::PageRequest>& lastWritten() const { return lastWritten_; }
@@ -87,6 +90,7 @@ private:
     void buildFindDialog();
     void fillStates();
     void boxClicked(QCheckBox* box);
+    void showResultScreen();
 
     WindowContext& context_;
     const consult::PageDescription& page_;
