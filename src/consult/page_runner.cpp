@@ -158,7 +158,7 @@ QString productIcmsHeading(const price::StateRecord& state, const Row* firstRow,
 } // namespace
 
 std::vector<PageLine> headingLines(const PageDescription& page, const price::StateRecord& state, const Row* firstRow,
-                                   bool firstOncological, const QLocale& locale)
+                                   bool firstOncological, const QLocale& locale, const QString& searchText)
 {
     const bool zf = hasZfForm(page, state);
     std::vector<PageLine> out;
@@ -169,6 +169,8 @@ std::vector<PageLine> headingLines(const PageDescription& page, const price::Sta
         QString text = zf && !h.zf.isEmpty() ? h.zf : h.text;
         if (h.rate)
             text += formatRate(state.aliquota, locale) + h.after;
+        if (h.searchText)
+            text += searchText;
         out.push_back({text, h.colour, h.bold});
     }
     return out;
@@ -232,7 +234,7 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
     out.lines.reserve(rows.size() + rows.size() / 4 + page.headings.size());
     const Row first = rows.row(0);
     for (PageLine& h : headingLines(page, request.state, rows.empty() ? nullptr : &first,
-                                    !rows.empty() && prices.front().oncological, locale))
+                                    !rows.empty() && prices.front().oncological, locale, request.main(page).text))
         out.add(std::move(h));
 
     QString lastGroup; // UltimoGrupo, cleared before each page
