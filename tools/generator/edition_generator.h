@@ -18,6 +18,10 @@ struct GeneratorOptions {
     // One medicine, one material and one solution whose presentation names
     // sit on the page layout's boundaries (products kBoundary*), for pages.
     bool layoutBoundaryRows = false;
+    // Two materials filed under the level-4 node of the deep chain
+    // (kHierarchyLevel4Node), one of them with presentations of 77 and 78
+    // characters, for the hierarchy page.
+    bool hierarchyRows = false;
 };
 
 // Well-known rows every generated edition holds, so tests can address them.
@@ -33,6 +37,16 @@ inline constexpr const char* kBigProduct = "00006";     // the product of bigPro
 inline constexpr const char* kBoundaryMedicine = "A0001"; // presentations of 77, 78 and 155 characters
 inline constexpr const char* kBoundaryMaterial = "A0002"; // the same lengths
 inline constexpr const char* kBoundarySolution = "A0003"; // 75, 76, 99, 100 and 176 characters
+// The hierarchy: top node 1 ("Materiais Médicos") and its chain down to level
+// 8, whose level-4 node has no materials unless hierarchyRows adds them.
+inline constexpr int kHierarchyTopNode = 1;
+inline constexpr int kHierarchyLevel4Node = 33;
+inline constexpr int kHierarchyDeepestNode = 37; // level 8, the one path through all eight levels
+// With hierarchyRows, filed under kHierarchyLevel4Node: kHierarchyMaterial
+// sold by laboratories 001 and 002, with presentations of 77 and 78
+// characters; kHierarchyMaterial2 with two presentations of laboratory 001.
+inline constexpr const char* kHierarchyMaterial = "H0001";
+inline constexpr const char* kHierarchyMaterial2 = "H0002";
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.
