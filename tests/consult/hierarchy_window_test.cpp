@@ -183,6 +183,16 @@ TEST_F(HierarchyWindow, TheKeywordFiltersThePathsAtEveryChange)
         EXPECT_EQ(form->grid()->rowCount(), int(loadPaths(edition.db(), keyword.left(i)).size())) << i;
     }
     EXPECT_EQ(form->grid()->rowCount(), 18); // every subgroup, not the chain
+    int marked = 0;                          // the marks hold on a filtered grid
+    for (int r = 0; r < form->grid()->rowCount(); ++r) {
+        const std::optional<HierarchyNode> node = form->grid()->node(form->grid()->index(r, 2));
+        ASSERT_TRUE(node);
+        const bool page =
+            runNodePage(edition, *node, nodeRequest(*node, loadPageData(edition, materialHierarchy()))).has_value();
+        EXPECT_EQ(form->grid()->hasMaterials(form->grid()->index(r, 2)), page) << r;
+        marked += page;
+    }
+    EXPECT_GT(marked, 0);
     for (int i = 0; i < keyword.size(); ++i)
         QTest::keyClick(form->edtBusca, Qt::Key_Backspace);
     EXPECT_EQ(form->grid()->rowCount(), 19); // every path again

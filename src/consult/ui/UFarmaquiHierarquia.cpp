@@ -216,6 +216,9 @@ TFFarHierarquia::TFFarHierarquia(ui::WindowContext& context, QWidget* parent) : 
     connect(SpeedButton8, &QToolButton::clicked, this, &TFFarHierarquia::wwDBGrid1DblClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TFFarHierarquia::BitBtn1Click);
 
+    // The nodes with materials, in one query for the window's life: it reads
+    // every price row, so it does not run again at every key of the keyword.
+    marked_ = consult::nodesWithMaterials(context_.edition.db());
     loadGrid(); // every path
 }
 
@@ -230,11 +233,7 @@ bool TFFarHierarquia::pageShown() const { return !Editor->isHidden(); }
 void TFFarHierarquia::loadGrid()
 {
     const int column = std::max(0, wwDBGrid1->currentIndex().column());
-    EditionDatabase& db = context_.edition.db();
-    std::vector<consult::HierarchyPath> paths = consult::loadPaths(db, edtBusca->text());
-    // One query marks the nodes with materials for the whole grid.
-    QSet<qint64> marked = paths.empty() ? QSet<qint64>() : consult::nodesWithMaterials(db);
-    model_->reset(std::move(paths), std::move(marked));
+    model_->reset(consult::loadPaths(context_.edition.db(), edtBusca->text()), marked_);
     if (model_->rowCount() > 0)
         wwDBGrid1->setCurrentIndex(model_->index(0, column));
 }

@@ -87,6 +87,7 @@ private:
 
     farq::ui::WindowContext& context_;
     farq::consult::PageData data_;
+    QSet<qint64> marked_; // the nodes with materials
     farq::ui::HierarchyGridModel* model_ = nullptr;
     std::optional<farq::consult::PageRequest> lastWritten_;
 };
