@@ -124,6 +124,7 @@ struct HeadingLine {
     QString after{};
     LineColour colour = LineColour::Normal;
     bool bold = true;
+    bool searchText = false; // the request's search text (its main field's text) follows
 };
 
 // Whether a computed line comes before the headings as written.

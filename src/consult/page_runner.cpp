@@ -228,7 +228,7 @@ QString productIcmsHeading(const price::StateRecord& state, const Row* firstRow,
 } // namespace
 
 std::vector<PageLine> headingLines(const PageDescription& page, const price::StateRecord& state, const Row* firstRow,
-                                   bool firstOncological, const QLocale& locale)
+                                   bool firstOncological, const QLocale& locale, const QString& searchText)
 {
     const bool zf = hasZfForm(page, state);
     std::vector<PageLine> out;
@@ -239,6 +239,8 @@ std::vector<PageLine> headingLines(const PageDescription& page, const price::Sta
         QString text = zf && !h.zf.isEmpty() ? h.zf : h.text;
         if (h.rate)
             text += formatRate(state.aliquota, locale) + h.after;
+        if (h.searchText)
+            text += searchText;
         out.push_back({text, h.colour, h.bold});
     }
     return out;
@@ -302,7 +304,7 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
     out.lines.reserve(rows.size() + rows.size() / 4 + page.headings.size());
     const Row first = rows.row(0);
     for (PageLine& h : headingLines(page, request.state, rows.empty() ? nullptr : &first,
-                                    !rows.empty() && prices.front().oncological, locale))
+                                    !rows.empty() && prices.front().oncological, locale, request.main(page).text))
         out.add(std::move(h));
 
     // Lines of a group, in bold where the group says so.

@@ -101,9 +101,11 @@ bool stopsSilently(const PageDescription& page, const PageRequest& request);
 QString priceQuery(const PageDescription& page, const PageRequest& request, bool coded);
 
 // The heading lines from the state and the first row (none when the page has
-// no rows) and whether the first row's price was the oncological one.
+// no rows), whether the first row's price was the oncological one, and the
+// search text for the headings that show it.
 std::vector<PageLine> headingLines(const PageDescription& page, const price::StateRecord& state, const Row* firstRow,
-                                   bool firstOncological, const QLocale& locale = QLocale());
+                                   bool firstOncological, const QLocale& locale = QLocale(),
+                                   const QString& searchText = QString());
 
 // The page from its rows (in query order).
 Page writePage(const PageDescription& page, const PageRequest& request, const DataSet& rows, const Crypt& crypt,

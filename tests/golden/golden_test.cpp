@@ -107,6 +107,8 @@ std::optional<gen::GeneratorOptions> editionOptions(const QByteArray& bytes, QSt
             o.layoutBoundaryRows = boolean();
         else if (key == QLatin1String("codeRows"))
             o.codeRows = boolean();
+        else if (key == QLatin1String("hierarchyRows"))
+            o.hierarchyRows = boolean();
         else {
             *error = QStringLiteral("unknown edition option: ") + key;
             return std::nullopt;

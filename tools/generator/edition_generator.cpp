@@ -161,6 +161,7 @@ public:
         writePresentations();
         writeSubstances();
         writeHierarchy();
+        fileHierarchyRows();
         writePrices();
         writeChanges();
         db.disconnect();
@@ -329,6 +330,8 @@ private:
             planBoundaryRows(add);
         if (opt.codeRows)
             planCodeRows(add);
+        if (opt.hierarchyRows)
+            planHierarchyRows(add);
     }
 
     // Presentation names of exact lengths around the wrap limit L and the
@@ -825,6 +828,55 @@ private:
             if (*value)
                 v[size_t(cols.indexOf(QLatin1String(column)))] = **value;
         return v;
+    }
+
+    // Materials filed under the deep chain's level-4 node: one with
+    // presentations around the page's 80-column wrap, sold by two
+    // laboratories, and one with two presentations.
+    std::vector<int> hierarchyProducts;
+
+    template <typename Add>
+    void planHierarchyRows(Add& add)
+    {
+        struct Def {
+            const char* code;
+            const char* name;
+            std::vector<std::pair<int, int>> rows; // laboratory, presentation length (0: a short name)
+        } defs[] = {
+            {known::kHierarchyMaterial, "Cânula de Traqueostomia", {{0, 77}, {1, 78}, {0, 0}}},
+            {known::kHierarchyMaterial2, "Bolsa de Colostomia", {{0, 0}, {0, 0}}},
+        };
+        int n = 0;
+        for (const Def& d : defs) {
+            Product p;
+            p.code = QString::fromLatin1(d.code);
+            p.name = QString::fromUtf8(d.name);
+            p.family = QLatin1Char('I');
+            p.restricted = false;
+            p.parenteral = false;
+            p.released = true;
+            products.push_back(p);
+            hierarchyProducts.push_back(int(products.size()) - 1);
+            for (const auto& [lab, length] : d.rows) {
+                Presentation a;
+                a.code = QStringLiteral("H%1").arg(++n, 3, 10, QLatin1Char('0'));
+                a.name = QStringLiteral("Unidade estéril nº %1, embalagem individual").arg(n);
+                for (int k = 0; a.name.size() < length; ++k)
+                    a.name += k % 8 == 0 ? QLatin1Char(' ') : QLatin1Char(char('a' + k % 26));
+                if (a.name.endsWith(QLatin1Char(' ')))
+                    a.name.back() = QLatin1Char('z'); // no blank for the page to trim
+                a.qty = 1;
+                a.ipi = 0.0;
+                presentations.push_back(a);
+                add(lab, int(products.size()) - 1, int(presentations.size()) - 1);
+            }
+        }
+    }
+
+    void fileHierarchyRows()
+    {
+        for (int i : hierarchyProducts)
+            products[std::size_t(i)].hierarchy = known::kHierarchyLevel4Node;
     }
 };
 

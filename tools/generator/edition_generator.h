@@ -23,6 +23,10 @@ struct GeneratorOptions {
     // hierarchies 0, none and a node, and presentation names sized for the
     // code pages' columns.
     bool codeRows = false;
+    // Two materials filed under the level-4 node of the deep chain
+    // (kHierarchyLevel4Node), one of them with presentations of 77 and 78
+    // characters, for the hierarchy page.
+    bool hierarchyRows = false;
 };
 
 // Well-known rows every generated edition holds, so tests can address them.
@@ -53,6 +57,16 @@ inline constexpr const char* kCodeBoundarySolution = "C6";
 inline constexpr const char* kTissTyped = "123";         // searched as 0000000123; one medicine stores "123" itself
 inline constexpr const char* kTussMedicine = "10101012"; // two medicine rows (another stores " 10101012")
 inline constexpr const char* kTussMaterial = "20202021"; // two material rows
+// The hierarchy: top node 1 ("Materiais Médicos") and its chain down to level
+// 8, whose level-4 node has no materials unless hierarchyRows adds them.
+inline constexpr int kHierarchyTopNode = 1;
+inline constexpr int kHierarchyLevel4Node = 33;
+inline constexpr int kHierarchyDeepestNode = 37; // level 8, the one path through all eight levels
+// With hierarchyRows, filed under kHierarchyLevel4Node: kHierarchyMaterial
+// sold by laboratories 001 and 002, with presentations of 77 and 78
+// characters; kHierarchyMaterial2 with two presentations of laboratory 001.
+inline constexpr const char* kHierarchyMaterial = "H0001";
+inline constexpr const char* kHierarchyMaterial2 = "H0002";
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.

@@ -30,7 +30,9 @@ int main(int argc, char** argv)
                            QStringLiteral("0"));
     QCommandLineOption codes(QStringLiteral("codigos"),
                              QStringLiteral("Linhas para as páginas de códigos (códigos curtos, EAN, TISS, TUSS)."));
-    p.addOptions({edition, rows, seed, state, old, big, codes});
+    QCommandLineOption hierarchy(QStringLiteral("hierarquia"),
+                                 QStringLiteral("Materiais no nó de nível 4 da hierarquia (página da hierarquia)."));
+    p.addOptions({edition, rows, seed, state, old, big, codes, hierarchy});
     p.process(app);
     QTextStream err(stderr);
     if (p.positionalArguments().size() != 1) {
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     o.state = p.value(state);
     o.oldLayout = p.isSet(old);
     o.codeRows = p.isSet(codes);
+    o.hierarchyRows = p.isSet(hierarchy);
     QElapsedTimer t;
     t.start();
     try {

@@ -1,6 +1,7 @@
 // consulta PAGINA: writes a consultation page's lines (or its print as PDF),
 // exactly what the window's page shows for the same choices.
 #include "cli/commands/commands.h"
+#include "cli/commands/consulta_hierarquia.h"
 
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
@@ -37,6 +38,8 @@ const std::vector<OptionSpec> kOptions = {
     {QStringLiteral("--sem-tipo"), false, QStringLiteral("nenhum tipo de preço marcado (preços 0,00)")},
     {QStringLiteral("--formato"), true, QStringLiteral("texto (padrão) ou json")},
     {QStringLiteral("--pdf"), true, QStringLiteral("grava o relatório impresso da página neste arquivo PDF")},
+    {QStringLiteral("--no"), true, QStringLiteral("nó da hierarquia de materiais (ID da coluna do nível)")},
+    {QStringLiteral("--nivel"), true, QStringLiteral("nível do nó na hierarquia, de 1 a 8")},
 };
 
 // The options of one page, from its description.
@@ -144,6 +147,8 @@ int run(Context& ctx, const Args& args)
     if (args.positional().size() > 1)
         throw UsageError(QStringLiteral("consulta: informe uma só página"));
     const QString name = args.positional().first();
+    if (name == hierarchyPageName())
+        return runHierarchyPage(ctx, args, kOptions);
     const PageDescription* page = nullptr;
     for (const PageDescription* p : consult::allPages())
         if (name == QLatin1String(p->cliName))
@@ -152,6 +157,7 @@ int run(Context& ctx, const Args& args)
         QStringList names;
         for (const PageDescription* p : consult::allPages())
             names << QLatin1String(p->cliName);
+        names << hierarchyPageName();
         throw UsageError(QStringLiteral("consulta: página desconhecida: %1 (páginas: %2)").arg(name, names.join(", ")));
     }
     const QString cmd = QStringLiteral("consulta ") + name;
@@ -191,6 +197,7 @@ QString help()
         QStringLiteral("Escreve as linhas da página de consulta, exatamente como a janela as mostra.\nPáginas:");
     for (const PageDescription* p : consult::allPages())
         t += QStringLiteral("\n  %1 (%2)").arg(QLatin1String(p->cliName), pageOptions(*p).join(QStringLiteral(", ")));
+    t += QStringLiteral("\n  %1 (%2)").arg(hierarchyPageName(), hierarchyPageOptions().join(QStringLiteral(", ")));
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include "consult/page_document.h"
 #include "consult/page_print.h"
 #include "consult/ui/lookup_field.h"
+#include "consult/ui/text_page.h"
 #include "print/ui/print_preview.h"
 #include "shell/database.h"
 #include "shell/edition.h"
@@ -167,23 +168,10 @@ void ConsultPage::buildSearchPanel()
     stateBox->setSpacing(2);
     auto* stateLabel = whiteLabel(QStringLiteral("Estado"), searchPanel_);
     stateBox->addWidget(stateLabel);
-    states_ = new QComboBox(searchPanel_);
+    states_ = new StateList(searchPanel_);
     // A page without the state list may give the name to a field of its own.
     if (stateList)
         states_->setObjectName(QStringLiteral("wwDBLookupCombo3"));
-    states_->setMinimumWidth(220);
-    stateModel_ = new QStandardItemModel(0, 4, states_);
-    stateModel_->setHorizontalHeaderLabels({QStringLiteral("DESCRICAO"), QStringLiteral("ESTADO"),
-                                            QStringLiteral("ALIQUOTA"), QStringLiteral("ALIQUOTA GENÉRICO")});
-    auto* view = new QTableView(states_);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setShowGrid(true);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setVisible(true);
-    view->setMinimumWidth(520);
-    states_->setModel(stateModel_);
-    states_->setView(view);
-    states_->setModelColumn(0);
     stateBox->addWidget(states_);
     row->addLayout(stateBox);
     stateLabel->setVisible(stateList);
@@ -262,22 +250,7 @@ void ConsultPage::buildResultPanel()
     bar->addStretch(1);
     v->addWidget(toolbar_);
 
-    editor_ = new QTextEdit(resultPanel_);
-    editor_->setObjectName(QStringLiteral("Editor"));
-    editor_->setReadOnly(!window_.editablePage);
-    if (!window_.editablePage)
-        editor_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    editor_->setFont(consult::pageFont());
-    editor_->setLineWrapMode(QTextEdit::NoWrap);
-    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor_->viewport()->setCursor(Qt::PointingHandCursor);
-    QPalette ep = editor_->palette();
-    ep.setColor(QPalette::Base, kPageColour);
-    ep.setColor(QPalette::Text, Qt::black);
-    // The selection stays visible without the focus.
-    ep.setColor(QPalette::Inactive, QPalette::Highlight, ep.color(QPalette::Active, QPalette::Highlight));
-    ep.setColor(QPalette::Inactive, QPalette::HighlightedText, ep.color(QPalette::Active, QPalette::HighlightedText));
-    editor_->setPalette(ep);
+    editor_ = newTextPage(resultPanel_, kPageColour, window_.editablePage);
     v->addWidget(editor_, 1);
 }
 
@@ -309,23 +282,7 @@ void ConsultPage::buildFindDialog()
     connect(cancel, &QPushButton::clicked, findDialog_, &QDialog::hide);
 }
 
-void ConsultPage::fillStates()
-{
-    const QLocale locale;
-    stateModel_->removeRows(0, stateModel_->rowCount());
-    int saved = -1;
-    for (const price::StateRecord& s : data_.states) {
-        QList<QStandardItem*> items{new QStandardItem(s.descricao.trimmed()), new QStandardItem(s.estado),
-                                    new QStandardItem(locale.toString(s.aliquota)),
-                                    new QStandardItem(locale.toString(s.aliquotaGenerico))};
-        stateModel_->appendRow(items);
-        if (s.estado == data_.savedCode)
-            saved = stateModel_->rowCount() - 1;
-    }
-    states_->setCurrentIndex(saved);
-    if (auto* view = qobject_cast<QTableView*>(states_->view()))
-        view->resizeColumnsToContents();
-}
+void ConsultPage::fillStates() { states_->setStates(data_.states, data_.savedCode); }
 
 void ConsultPage::selectEntry(int index)
 {
@@ -398,22 +355,11 @@ void ConsultPage::writePage()
 void ConsultPage::showPage(const consult::Page& page)
 {
     editor_->hide();
-    auto* doc = new QTextDocument(editor_);
-    consult::fillPageDocument(*doc, page);
-    // The editor deletes a document of its own; the pages' documents are
-    // children of the editor and go when the next page replaces them.
-    QTextDocument* old = editor_->document();
-    const bool previousPage = old && old->parent() == editor_;
-    editor_->setDocument(doc);
-    if (previousPage)
-        delete old;
+    putPage(*editor_, page);
     editor_->show();
-    if (page.caretToStart) {
+    if (page.caretToStart)
         setFocus();
-        editor_->moveCursor(QTextCursor::Start);
-    } else {
-        editor_->moveCursor(QTextCursor::End);
-    }
+    editor_->moveCursor(page.caretToStart ? QTextCursor::Start : QTextCursor::End);
 }
 
 void ConsultPage::clearSelection()

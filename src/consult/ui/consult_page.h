@@ -8,6 +8,7 @@
 #include "consult/page_lines.h"
 #include "consult/page_runner.h"
 #include "consult/ui/page_windows.h"
+#include "consult/ui/state_list.h"
 #include "shell/ui/window_context.h"
 
 #include <QString>
@@ -23,7 +24,6 @@ class QDialog;
 class QLineEdit;
 class QTextEdit;
 class QToolButton;
-class QStandardItemModel;
 
 namespace farq::ui {
 
@@ -100,8 +100,7 @@ private:
 
     GradientPanel* searchPanel_ = nullptr;
     std::vector<LookupField*> fields_;
-    QComboBox* states_ = nullptr;
-    QStandardItemModel* stateModel_ = nullptr;
+    StateList* states_ = nullptr;
     QCheckBox* pmc_ = nullptr;
     QCheckBox* pfab_ = nullptr;
     QToolButton* execute_ = nullptr;
