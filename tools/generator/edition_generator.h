@@ -18,6 +18,10 @@ struct GeneratorOptions {
     // One medicine, one material and one solution whose presentation names
     // sit on the page layout's boundaries (products kBoundary*), for pages.
     bool layoutBoundaryRows = false;
+    // Medicines for the price report (products kReport*): a 70-character
+    // product name at two laboratories with presentations of 87, 88, 95 and
+    // 120 characters, and a product name with an apostrophe.
+    bool reportRows = false;
 };
 
 // Well-known rows every generated edition holds, so tests can address them.
@@ -33,6 +37,9 @@ inline constexpr const char* kBigProduct = "00006";     // the product of bigPro
 inline constexpr const char* kBoundaryMedicine = "A0001"; // presentations of 77, 78 and 155 characters
 inline constexpr const char* kBoundaryMaterial = "A0002"; // the same lengths
 inline constexpr const char* kBoundarySolution = "A0003"; // 75, 76, 99, 100 and 176 characters
+// With reportRows, medicines:
+inline constexpr const char* kReportLongName = "R0001";   // 70-character name, laboratories 001 and 002
+inline constexpr const char* kReportApostrophe = "R0002"; // "Pomada D'Ouro Cicatrizante", laboratory 001
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.

@@ -5,6 +5,7 @@
 #include "consult/ui/consult_page.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/ui/UfrmParametros.h"
+#include "reports/ui/UFarmaquiRelatorioPreco.h"
 
 #include <QWidget>
 
@@ -39,6 +40,7 @@ const WindowEntry kWindows[] = {
     {"TFFarConsMate", Hosting::Tab, &make<TFFarConsMate>},
     {"TFFarExporta", Hosting::Modal, &exportWindow},
     {"TfrmParametros", Hosting::Modal, &parametersWindow},
+    {"TFFarRelatorioPreco", Hosting::Modal, &make<TFFarRelatorioPreco>},
 };
 
 // A consultation page that is its description alone.
