@@ -170,7 +170,7 @@ std::optional<qint64> editionFilter(const QString& text)
         digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     if (!digits)
         throw ReportError(QStringLiteral("A edição \"%1\" não é um número. Informe o número da edição (por exemplo "
-                                         "812) ou deixe o campo Edição vazio para todas as edições.")
+                                         "812) ou deixe a edição em branco para todas as edições.")
                               .arg(text));
     return t.toLongLong();
 }

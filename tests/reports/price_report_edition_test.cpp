@@ -268,3 +268,37 @@ TEST_P(ReportEditionTest, CancelledReportGivesNothing)
     EXPECT_FALSE(r.has_value());
     EXPECT_EQ(calls, 1);
 }
+
+TEST(ReportClearAndCoded, TheSameCatalogueGivesTheSameReport)
+{
+    // The generator writes the same catalogue in clear and in coded form:
+    // the database's comparisons of clear names and the report's comparisons
+    // of decoded names must select and order the same rows.
+    Edition clear, coded;
+    clear.open(test::editionCopy(reportEdition(811)));
+    coded.open(test::editionCopy(reportEdition(812)));
+    ASSERT_FALSE(clear.coded());
+    ASSERT_TRUE(coded.coded());
+    const ReportOptions cases[] = {
+        {.state = QStringLiteral("SP")},
+        {.order = ReportOrder::Laboratory, .state = QStringLiteral("MG"), .type = price::PriceType::PMC},
+        {.productFrom = QStringLiteral("Ciclofosfamida"),
+         .productTo = QStringLiteral("Pomada D'Ouro Cicatrizante"),
+         .laboratoryFrom = QStringLiteral("Indústria"),
+         .laboratoryTo = QStringLiteral("Laboratório D'Ávila Ltda."),
+         .state = QStringLiteral("SP")},
+        {.order = ReportOrder::Laboratory,
+         .laboratoryFrom = QStringLiteral("Laboratório D'Ávila Ltda."),
+         .state = QStringLiteral("RJ")},
+        {.productTo = QStringLiteral("M"), .state = QStringLiteral("XV")},
+        {.kind = QLatin1Char('I'), .state = QStringLiteral("ZF"), .type = price::PriceType::PMC},
+        {.kind = QLatin1Char('S'), .order = ReportOrder::Laboratory, .state = QStringLiteral("RO")},
+    };
+    for (const ReportOptions& o : cases) {
+        const auto a = runReport(clear, o);
+        const auto b = runReport(coded, o);
+        ASSERT_TRUE(a && b);
+        EXPECT_GT(a->rows, 0);
+        EXPECT_EQ(reportText(*a).toStdString(), reportText(*b).toStdString()) << rowQuery(o, false).toStdString();
+    }
+}

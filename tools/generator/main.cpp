@@ -28,7 +28,10 @@ int main(int argc, char** argv)
     QCommandLineOption big(QStringLiteral("apresentacoes-grande"),
                            QStringLiteral("Apresentações do produto 00006 (página longa)."), QStringLiteral("N"),
                            QStringLiteral("0"));
-    p.addOptions({edition, rows, seed, state, old, big});
+    QCommandLineOption report(QStringLiteral("linhas-relatorio"),
+                              QStringLiteral("Medicamentos do relatório de preços (nome de 70 caracteres, "
+                                             "apresentações longas, apóstrofo)."));
+    p.addOptions({edition, rows, seed, state, old, big, report});
     p.process(app);
     QTextStream err(stderr);
     if (p.positionalArguments().size() != 1) {
@@ -47,6 +50,7 @@ int main(int argc, char** argv)
     }
     o.state = p.value(state);
     o.oldLayout = p.isSet(old);
+    o.reportRows = p.isSet(report);
     QElapsedTimer t;
     t.start();
     try {
