@@ -307,12 +307,25 @@ QStringList reportLines(QChar kind, bool freeTradeZone, const std::vector<Report
 
 int compareStored(QStringView a, QStringView b)
 {
-    const qsizetype n = std::max(a.size(), b.size());
+    // Equal characters are equal bytes; only where they differ are they
+    // looked up (two characters without a byte both store as '?').
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        const int x = i < a.size() ? storedByte(a[i]) : ' ';
-        const int y = i < b.size() ? storedByte(b[i]) : ' ';
-        if (x != y)
-            return x < y ? -1 : 1;
+        if (x[i] == y[i])
+            continue;
+        const int bx = storedByte(QChar(x[i]));
+        const int by = storedByte(QChar(y[i]));
+        if (bx != by)
+            return bx < by ? -1 : 1;
+    }
+    // The rest of the longer one against the blanks of the shorter.
+    const bool aLonger = a.size() > n;
+    for (const QChar c : (aLonger ? a : b).mid(n)) {
+        const int v = storedByte(c);
+        if (v != ' ')
+            return (v > ' ') == aLonger ? 1 : -1;
     }
     return 0;
 }

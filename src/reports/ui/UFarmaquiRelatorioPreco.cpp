@@ -140,10 +140,14 @@ void TFFarRelatorioPreco::FormCreate()
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     Label7 = label("Label7", QStringLiteral("PFAB"), this);
     CheckBox2->setChecked(true);
-    for (QWidget* w : {static_cast<QWidget*>(CheckBox1), static_cast<QWidget*>(Label6),
-                       static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(Label7)})
-        boxes->addWidget(w);
+    boxes->setSpacing(3);
+    boxes->addWidget(CheckBox1);
+    boxes->addWidget(Label6);
+    boxes->addSpacing(12);
+    boxes->addWidget(CheckBox2);
+    boxes->addWidget(Label7);
     boxes->addStretch(1);
+    boxes->setContentsMargins(8, 0, 0, 0);
     choices->addLayout(boxes, 1, 2);
     for (QLabel* l : {Label6, Label7}) {
         l->installEventFilter(this);
@@ -151,8 +155,13 @@ void TFFarRelatorioPreco::FormCreate()
     }
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { boxClicked(CheckBox1); });
     connect(CheckBox2, &QCheckBox::clicked, this, [this] { boxClicked(CheckBox2); });
+    choices->setVerticalSpacing(2);
+    choices->setColumnStretch(3, 1);
+    top->addSpacing(8);
     top->addLayout(choices, 1);
+    top->setAlignment(choices, Qt::AlignVCenter);
     root->addLayout(top);
+    root->addStretch(1);
 
     auto* ranges = new QGridLayout;
     Label1 = label("Label1", QString::fromUtf8(kind.productLabel), this);
@@ -174,6 +183,7 @@ void TFFarRelatorioPreco::FormCreate()
         ranges->addWidget(combo, r++, 1);
     }
     ranges->setColumnStretch(1, 1);
+    ranges->setVerticalSpacing(8);
     root->addLayout(ranges);
     root->addStretch(1);
 
