@@ -14,6 +14,7 @@ const std::vector<Command>& commands()
         consultaCommand(),
         estadoCommand(),
         exportaCommand(),
+        relatorioCommand(),
     };
     return table;
 }

@@ -109,6 +109,8 @@ std::optional<gen::GeneratorOptions> editionOptions(const QByteArray& bytes, QSt
             o.codeRows = boolean();
         else if (key == QLatin1String("hierarchyRows"))
             o.hierarchyRows = boolean();
+        else if (key == QLatin1String("reportRows"))
+            o.reportRows = boolean();
         else {
             *error = QStringLiteral("unknown edition option: ") + key;
             return std::nullopt;

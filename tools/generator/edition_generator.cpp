@@ -332,6 +332,8 @@ private:
             planCodeRows(add);
         if (opt.hierarchyRows)
             planHierarchyRows(add);
+        if (opt.reportRows)
+            planReportRows(add);
     }
 
     // Presentation names of exact lengths around the wrap limit L and the
@@ -381,6 +383,9 @@ private:
             }
         }
     }
+
+    template <typename Add>
+    void planReportRows(Add& add);
 
     void writeParams()
     {
@@ -879,6 +884,51 @@ private:
             products[std::size_t(i)].hierarchy = known::kHierarchyLevel4Node;
     }
 };
+
+// The price report's rows: a product name of 70 characters (the group line
+// has no room to pad it) sold by two laboratories, presentations on both
+// sides of the report's one-line limit (87 characters) and of its wrap, and
+// a name with an apostrophe for the range bounds.
+template <typename Add>
+void Generator::planReportRows(Add& add)
+{
+    auto exactly = [](QString text, int length) {
+        while (text.size() < length)
+            text += QStringLiteral(" abcdefghij");
+        text.truncate(length);
+        if (text.endsWith(QLatin1Char(' ')))
+            text[length - 1] = QLatin1Char('x');
+        return text;
+    };
+    auto product = [&](const char* code, const QString& name) {
+        Product p;
+        p.code = QLatin1String(code);
+        p.name = name;
+        p.family = QLatin1Char('M');
+        p.restricted = false;
+        p.parenteral = false;
+        p.released = true;
+        p.substances.push_back(0);
+        products.push_back(p);
+        return int(products.size()) - 1;
+    };
+    auto presentation = [&](int length) {
+        Presentation a;
+        a.code = QStringLiteral("R%1").arg(int(presentations.size()) % 1000, 3, 10, QLatin1Char('0'));
+        a.name = exactly(QStringLiteral("Apresentação do relatório com %1 caracteres").arg(length), length);
+        a.qty = 1;
+        a.ipi = 0.0;
+        presentations.push_back(a);
+        return int(presentations.size()) - 1;
+    };
+    const int longName =
+        product(known::kReportLongName, exactly(QStringLiteral("Medicamento de nome longo para o relatório"), 70));
+    for (int length : {87, 88, 95, 120})
+        add(0, longName, presentation(length));
+    add(1, longName, presentation(40));
+    const int apostrophe = product(known::kReportApostrophe, QStringLiteral("Pomada D'Ouro Cicatrizante"));
+    add(0, apostrophe, presentation(30));
+}
 
 } // namespace
 

@@ -27,6 +27,10 @@ struct GeneratorOptions {
     // (kHierarchyLevel4Node), one of them with presentations of 77 and 78
     // characters, for the hierarchy page.
     bool hierarchyRows = false;
+    // Medicines for the price report (products kReport*): a 70-character
+    // product name at two laboratories with presentations of 87, 88, 95 and
+    // 120 characters, and a product name with an apostrophe.
+    bool reportRows = false;
 };
 
 // Well-known rows every generated edition holds, so tests can address them.
@@ -67,6 +71,9 @@ inline constexpr int kHierarchyDeepestNode = 37; // level 8, the one path throug
 // characters; kHierarchyMaterial2 with two presentations of laboratory 001.
 inline constexpr const char* kHierarchyMaterial = "H0001";
 inline constexpr const char* kHierarchyMaterial2 = "H0002";
+// With reportRows, medicines:
+inline constexpr const char* kReportLongName = "R0001";   // 70-character name, laboratories 001 and 002
+inline constexpr const char* kReportApostrophe = "R0002"; // "Pomada D'Ouro Cicatrizante", laboratory 001
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.

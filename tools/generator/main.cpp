@@ -32,7 +32,10 @@ int main(int argc, char** argv)
                              QStringLiteral("Linhas para as páginas de códigos (códigos curtos, EAN, TISS, TUSS)."));
     QCommandLineOption hierarchy(QStringLiteral("hierarquia"),
                                  QStringLiteral("Materiais no nó de nível 4 da hierarquia (página da hierarquia)."));
-    p.addOptions({edition, rows, seed, state, old, big, codes, hierarchy});
+    QCommandLineOption report(QStringLiteral("linhas-relatorio"),
+                              QStringLiteral("Medicamentos do relatório de preços (nome de 70 caracteres, "
+                                             "apresentações longas, apóstrofo)."));
+    p.addOptions({edition, rows, seed, state, old, big, codes, hierarchy, report});
     p.process(app);
     QTextStream err(stderr);
     if (p.positionalArguments().size() != 1) {
@@ -53,6 +56,7 @@ int main(int argc, char** argv)
     o.oldLayout = p.isSet(old);
     o.codeRows = p.isSet(codes);
     o.hierarchyRows = p.isSet(hierarchy);
+    o.reportRows = p.isSet(report);
     QElapsedTimer t;
     t.start();
     try {

@@ -6,6 +6,7 @@
 #include "consult/ui/consult_page.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/ui/UfrmParametros.h"
+#include "reports/ui/UFarmaquiRelatorioPreco.h"
 
 #include <QWidget>
 
@@ -41,6 +42,7 @@ const WindowEntry kWindows[] = {
     {"TFFarHierarquia", Hosting::Tab, &make<TFFarHierarquia>},
     {"TFFarExporta", Hosting::Modal, &exportWindow},
     {"TfrmParametros", Hosting::Modal, &parametersWindow},
+    {"TFFarRelatorioPreco", Hosting::Modal, &make<TFFarRelatorioPreco>},
 };
 
 // A consultation page that is its description alone.
