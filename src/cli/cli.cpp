@@ -15,6 +15,7 @@ const std::vector<Command>& commands()
         consultaCommand(),
         estadoCommand(),
         exportaCommand(),
+        relatorioCommand(),
     };
     return table;
 }
@@ -45,17 +46,17 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
             return 0;
         }
         if (a == QLatin1String("--banco") || a.startsWith(QLatin1String("--banco="))) {
-            // Which of two editions was meant cannot be told: refused as
-            // every repeated option is.
-            if (bancoGiven)
-                throw UsageError(QStringLiteral("a opção --banco foi dada mais de uma vez"));
-            bancoGiven = true;
             if (a.startsWith(QLatin1String("--banco=")))
                 banco = a.mid(8);
             else
                 banco = args.isEmpty() ? QString() : args.takeFirst();
             if (banco.isEmpty())
                 throw UsageError(QStringLiteral("a opção --banco exige um arquivo"));
+            // Which of two editions was meant cannot be told: refused as
+            // every repeated option is.
+            if (bancoGiven)
+                throw UsageError(QStringLiteral("a opção --banco foi dada mais de uma vez"));
+            bancoGiven = true;
             continue;
         }
         throw UsageError(QStringLiteral("opção desconhecida: ") + a);

@@ -5,11 +5,22 @@ namespace farq::consult {
 const std::vector<const PageDescription*>& allPages()
 {
     // In menu order.
+    // clang-format off
     static const std::vector<const PageDescription*> pages = {
         &medicinesByProduct(),
         &materialsByProduct(),
         &solutionsByProduct(),
+        &medicinesByCode(),
+        &medicinesByEan(),
+        &searchByTiss(),
+        &tussListing(),
+        &searchByTuss(),
+        &materialsByCode(),
+        &materialsByTiss(),
+        &solutionsByCode(),
+        &solutionsByTiss(),
     };
+    // clang-format on
     return pages;
 }
 

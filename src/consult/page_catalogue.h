@@ -9,4 +9,15 @@ const PageDescription& medicinesByProduct();
 const PageDescription& materialsByProduct();
 const PageDescription& solutionsByProduct();
 
+// Catalogue codes, EAN and TISS codes, TUSS codes.
+const PageDescription& medicinesByCode();
+const PageDescription& materialsByCode();
+const PageDescription& solutionsByCode();
+const PageDescription& medicinesByEan();
+const PageDescription& searchByTiss();
+const PageDescription& materialsByTiss();
+const PageDescription& solutionsByTiss();
+const PageDescription& tussListing();
+const PageDescription& searchByTuss();
+
 } // namespace farq::consult

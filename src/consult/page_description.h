@@ -21,6 +21,29 @@ class Crypt;
 
 namespace farq::consult {
 
+// ---------------------------------------------------------------- family
+
+// A text that depends on the product family a page was opened for (pages
+// whose family the menu item chooses). Empty: the page's one text holds.
+struct ByFamily {
+    QString medicines{}; // M
+    QString materials{}; // I
+    QString solutions{}; // S
+
+    bool empty() const { return medicines.isEmpty() && materials.isEmpty() && solutions.isEmpty(); }
+    const QString& of(QChar family) const
+    {
+        return family == QLatin1Char('I') ? materials : family == QLatin1Char('S') ? solutions : medicines;
+    }
+};
+
+// Where a page's product family comes from.
+enum class FamilySource {
+    Page,     // the page's own letter (PageDescription::family)
+    TissMenu, // the last "Consulta por Código TISS" item used (lbTissBusca), read at every run
+    TussMenu, // the last TUSS item used (lbTUSSBusca): the lists at creation, the query at every run
+};
+
 // ---------------------------------------------------------------- lookups
 
 // The rows a search field lists: one entry per row, its code the lookup
@@ -31,16 +54,32 @@ struct LookupList {
     const char* codeColumn = "FARMEDCODIGO";
     const char* nameColumn = "FARMEDDESCRICAO";
     bool codedNames = true; // false: names shown as stored (substances)
+    ByFamily queries{};     // when set, the query of the page's family in place of `query`
 };
 
 // What the search field does when it is empty.
 enum class WhenEmpty {
     StopsSilently, // the page writer stops, nothing changes
     NoFilter,      // the query takes no filter for this field
+    EmptyCode,     // the query filters by the empty code
 };
 
 // What Enter in the field does.
 enum class EnterKey { Executes, Nothing };
+
+// What the user puts into a search field.
+enum class FieldKind {
+    List,      // an entry of the field's list; its code is the lookup value
+    TypedCode, // a code typed into a plain edit field, taken as typed
+};
+
+// A typed code: how it is completed before the search, and the stored
+// column's width (a code that cannot fit finds nothing).
+struct TypedCode {
+    int padTo = 0; // shorter codes get `pad` in front up to this length; never cut
+    QChar pad = QLatin1Char('0');
+    int columnWidth = 0; // characters of the column searched
+};
 
 struct Lookup {
     const char* objectName = "wwDBLookupCombo1";
@@ -50,6 +89,9 @@ struct Lookup {
     EnterKey enter = EnterKey::Executes;
     const char* cliOption = "--produto";
     QString listName{}; // in messages: "não está na lista de medicamentos"
+    FieldKind kind = FieldKind::List;
+    TypedCode typed{}; // a TypedCode field's rules
+    ByFamily labels{}; // when set, the label of the page's family in place of `label`
 };
 
 // ---------------------------------------------------------------- query
@@ -65,7 +107,9 @@ struct PriceQuery {
     QString base{};                     // the query's fixed text
     std::vector<QueryFilter> filters{}; // in the order they are appended
     ordering::List order{};
-    QString clearOrderTail{}; // appended after the clear edition's clause
+    QString clearOrderTail{};   // appended after the clear edition's clause
+    bool familyLiteral = false; // the page's family follows the base as an SQL literal
+    bool orderClause = true;    // false: no order clause, rows come as the engine returns them
 };
 
 // ---------------------------------------------------------------- headings
@@ -80,6 +124,7 @@ struct HeadingLine {
     QString after{};
     LineColour colour = LineColour::Normal;
     bool bold = true;
+    bool searchText = false; // the request's search text (its main field's text) follows
 };
 
 // Whether a computed line comes before the headings as written.
@@ -106,9 +151,12 @@ struct RowFacts {
 
 // Groups: a group line (or lines) whenever the row's group key differs from
 // the last one written (UltimoGrupo).
+// A second-level group (PageDescription::subgroup) is written when its key
+// changes and whenever a new first-level group starts.
 struct GroupRule {
-    QString (*key)(const RowFacts&);
-    std::vector<PageLine> (*lines)(const RowFacts&);
+    QString (*key)(const RowFacts&) = nullptr;
+    std::vector<PageLine> (*lines)(const RowFacts&) = nullptr;
+    bool bold = false; // the group's lines in bold
 };
 
 // The prices after a row's separator.
@@ -130,6 +178,8 @@ struct RowRule {
     RowShape shape{};
     // The columns after the separator; none: the price columns below.
     QString (*columns)(const RowFacts&) = nullptr;
+    // Lines written before every row's own lines (the product line of the code pages).
+    std::vector<PageLine> (*lead)(const RowFacts&) = nullptr;
 };
 
 // ---------------------------------------------------------------- page
@@ -144,15 +194,17 @@ struct PrintSetup {
 };
 
 struct PageDescription {
-    const char* formClass{};       // TFFarConsMedi
-    const char* cliName{};         // medicamentos-produto
-    QChar family{};                // M, I or S
+    const char* formClass{}; // TFFarConsMedi
+    const char* cliName{};   // medicamentos-produto
+    QChar family{};          // M, I or S
+    FamilySource familySource = FamilySource::Page;
     std::vector<Lookup> lookups{}; // the search fields, in the strip's order
     int mainField = 0;             // the field "Retrocede", "Avança" and the print's search text follow
     PriceQuery query{};
     FirstHeading firstHeading = FirstHeading::AsWritten;
     std::vector<HeadingLine> headings{};
     GroupRule group{};
+    GroupRule subgroup{}; // none when its key is null
     RowRule row{};
     std::optional<price::Variant> prices{}; // none: the page shows no price
     PriceColumns priceColumns{};

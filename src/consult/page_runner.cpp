@@ -2,6 +2,7 @@
 
 #include "catalogue/state_rules.h"
 #include "shell/cipher.h"
+#include "shell/codec.h"
 #include "shell/edition.h"
 
 #include <cmath>
@@ -47,11 +48,12 @@ FieldChoice PageRequest::main(const PageDescription& page) const
     return fields[std::size_t(page.mainField)];
 }
 
-PageData loadPageData(Edition& edition, const PageDescription& page)
+PageData loadPageData(Edition& edition, const PageDescription& page, QChar family)
 {
+    const QChar f = family.isNull() ? page.family : family;
     PageData data;
     for (const Lookup& lookup : page.lookups)
-        data.lists.push_back(loadList(edition, lookup));
+        data.lists.push_back(lookup.kind == FieldKind::List ? loadList(edition, lookup, f) : std::vector<ListEntry>{});
     if (stateSource(page) == price::StateKind::Chosen)
         data.states = price::loadStates(edition.db());
     data.saved = price::savedStateRecord(edition.db());
@@ -64,6 +66,12 @@ PageRequest resolveRequest(const PageDescription& page, const PageData& data, co
     PageRequest r;
     r.fields = inputs.fields;
     r.fields.resize(page.lookups.size());
+    r.family = inputs.family.isNull() ? page.family : inputs.family;
+    for (std::size_t i = 0; i < page.lookups.size(); ++i)
+        if (page.lookups[i].kind == FieldKind::TypedCode) {
+            const QString code = normalisedCode(page.lookups[i], r.fields[i].text);
+            r.fields[i] = {code, code};
+        }
 
     if (stateSource(page) == price::StateKind::Saved) {
         r.state = data.saved;
@@ -93,16 +101,73 @@ FieldChoice fieldByCode(const PageDescription& page, const PageData& data, int f
                            .arg(QLatin1String(lookup.cliOption), wanted, lookup.listName));
 }
 
-// ---------------------------------------------------------------- queries
+// ---------------------------------------------------------------- fields
 
-QString listQuery(const Lookup& lookup, bool coded)
+QString fieldLabel(const Lookup& lookup, QChar family)
 {
-    return lookup.list.query + ordering::orderBy(lookup.list.order, coded);
+    return lookup.labels.empty() ? lookup.label : lookup.labels.of(family);
 }
 
-std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup)
+QString normalisedCode(const Lookup& lookup, const QString& typed)
 {
-    const DataSet ds = edition.db().query(listQuery(lookup, edition.coded()));
+    if (typed.size() >= lookup.typed.padTo)
+        return typed;
+    return QString(lookup.typed.padTo - typed.size(), lookup.typed.pad) + typed;
+}
+
+namespace {
+
+// A code without its trailing blanks, which a comparison with a CHAR column
+// does not see.
+qsizetype significantLength(const QString& code)
+{
+    qsizetype n = code.size();
+    while (n > 0 && code[n - 1] == QLatin1Char(' '))
+        --n;
+    return n;
+}
+
+// The literal a typed code is searched by: blanks beyond the column's width
+// are left out (they change nothing in the comparison).
+QString searchedCode(const Lookup& lookup, const QString& code)
+{
+    const int width = lookup.typed.columnWidth;
+    if (lookup.kind != FieldKind::TypedCode || width <= 0 || code.size() <= width || significantLength(code) > width)
+        return code;
+    return code.left(width);
+}
+
+} // namespace
+
+bool canMatch(const Lookup& lookup, const QString& code)
+{
+    if (lookup.kind != FieldKind::TypedCode)
+        return true;
+    for (const QChar c : code)
+        if (c.isNull() || cp1252Byte(c) < 0)
+            return false;
+    return lookup.typed.columnWidth <= 0 || significantLength(code) <= lookup.typed.columnWidth;
+}
+
+bool canMatch(const PageDescription& page, const PageRequest& request)
+{
+    for (std::size_t i = 0; i < page.lookups.size() && i < request.fields.size(); ++i)
+        if (!canMatch(page.lookups[i], request.fields[i].code))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- queries
+
+QString listQuery(const Lookup& lookup, bool coded, QChar family)
+{
+    const QString& base = lookup.list.queries.empty() ? lookup.list.query : lookup.list.queries.of(family);
+    return base + ordering::orderBy(lookup.list.order, coded);
+}
+
+std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup, QChar family)
+{
+    const DataSet ds = edition.db().query(listQuery(lookup, edition.coded(), family));
     const QString code = QLatin1String(lookup.list.codeColumn);
     const QString name = QLatin1String(lookup.list.nameColumn);
     std::vector<ListEntry> out;
@@ -135,14 +200,19 @@ bool stopsSilently(const PageDescription& page, const PageRequest& request)
 QString priceQuery(const PageDescription& page, const PageRequest& request, bool coded)
 {
     QString sql = page.query.base;
+    if (page.query.familyLiteral)
+        sql += sqlQuote(QString(request.family.isNull() ? page.family : request.family));
     for (const QueryFilter& f : page.query.filters) {
         const FieldChoice field =
             std::size_t(f.field) < request.fields.size() ? request.fields[std::size_t(f.field)] : FieldChoice{};
+        const Lookup& lookup = page.lookups[std::size_t(f.field)];
         // A field that shows text filters by its lookup value, whatever it is.
-        if (nothingChosen(field) && page.lookups[std::size_t(f.field)].whenEmpty == WhenEmpty::NoFilter)
+        if (nothingChosen(field) && lookup.whenEmpty == WhenEmpty::NoFilter)
             continue;
-        sql += f.before + sqlQuote(field.code);
+        sql += f.before + sqlQuote(searchedCode(lookup, field.code));
     }
+    if (!page.query.orderClause)
+        return sql;
     sql += ordering::orderBy(page.query.order, coded);
     if (!coded)
         sql += page.query.clearOrderTail;
@@ -167,7 +237,7 @@ QString productIcmsHeading(const price::StateRecord& state, const Row* firstRow,
 } // namespace
 
 std::vector<PageLine> headingLines(const PageDescription& page, const price::StateRecord& state, const Row* firstRow,
-                                   bool firstOncological, const QLocale& locale)
+                                   bool firstOncological, const QLocale& locale, const QString& searchText)
 {
     const bool zf = hasZfForm(page, state);
     std::vector<PageLine> out;
@@ -178,6 +248,8 @@ std::vector<PageLine> headingLines(const PageDescription& page, const price::Sta
         QString text = zf && !h.zf.isEmpty() ? h.zf : h.text;
         if (h.rate)
             text += formatRate(state.aliquota, locale) + h.after;
+        if (h.searchText)
+            text += searchText;
         out.push_back({text, h.colour, h.bold});
     }
     return out;
@@ -241,19 +313,37 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
     out.lines.reserve(rows.size() + rows.size() / 4 + page.headings.size());
     const Row first = rows.row(0);
     for (PageLine& h : headingLines(page, request.state, rows.empty() ? nullptr : &first,
-                                    !rows.empty() && prices.front().oncological, locale))
+                                    !rows.empty() && prices.front().oncological, locale, request.main(page).text))
         out.add(std::move(h));
 
-    QString lastGroup; // UltimoGrupo, cleared before each page
+    // Lines of a group, in bold where the group says so.
+    const auto addGroup = [&out](const GroupRule& rule, const RowFacts& facts) {
+        for (PageLine& l : rule.lines(facts)) {
+            l.bold = l.bold || rule.bold;
+            out.add(std::move(l));
+        }
+    };
+    QString lastGroup;    // UltimoGrupo, cleared before each page
+    QString lastSubgroup; // the previous second-level group (the product of the last product line)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row row = rows.row(i);
         const RowFacts facts{row, crypt, request.state, prices[i], flags[i] != 0, locale};
         const QString group = page.group.key(facts);
-        if (group != lastGroup) {
-            for (PageLine& l : page.group.lines(facts))
-                out.add(std::move(l));
+        const bool newGroup = group != lastGroup;
+        if (newGroup) {
+            addGroup(page.group, facts);
             lastGroup = group;
         }
+        if (page.subgroup.key) {
+            const QString subgroup = page.subgroup.key(facts);
+            if (newGroup || subgroup != lastSubgroup) {
+                addGroup(page.subgroup, facts);
+                lastSubgroup = subgroup;
+            }
+        }
+        if (page.row.lead)
+            for (PageLine& l : page.row.lead(facts))
+                out.add(std::move(l));
         const QString columns = page.row.columns ? page.row.columns(facts) : priceColumns(page, request, facts);
         for (const QString& l : rowLines(page.row.shape, page.row.description(facts), editionOf(row), columns))
             out.add(rowLine(l));
@@ -268,7 +358,9 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
 {
     if (stopsSilently(page, request))
         return std::nullopt;
-    const DataSet rows = edition.db().query(priceQuery(page, request, edition.coded()));
+    // A typed code that cannot equal any stored one never reaches the engine.
+    const DataSet rows =
+        canMatch(page, request) ? edition.db().query(priceQuery(page, request, edition.coded())) : DataSet{};
     const price::OncologyContext oncology = usesOncology(page)
                                                 ? price::OncologyContext::load(edition.db(), request.state.estado)
                                                 : price::OncologyContext{};

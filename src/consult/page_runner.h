@@ -39,6 +39,7 @@ struct PageRequest {
     std::vector<FieldChoice> fields; // one per lookup of the page, in its order
     price::StateRecord state;        // the chosen state, or the saved one
     price::PriceType type = price::PriceType::PMC;
+    QChar family; // the product family of this run (M, I or S)
 
     // The page's main field (empty when the page has none).
     FieldChoice main(const PageDescription& page) const;
@@ -52,13 +53,15 @@ struct PageData {
     price::StateRecord saved;                  // the parameters row's state record
     QString savedCode;                         // FARPARAESTADO, trimmed
 };
-PageData loadPageData(Edition& edition, const PageDescription& page);
+// family: the family the page was opened for (null: the page's own).
+PageData loadPageData(Edition& edition, const PageDescription& page, QChar family = {});
 
 // The choices of the search strip, in the window's or the command line's terms.
 struct PageInputs {
     std::vector<FieldChoice> fields;                // missing trailing fields count as empty
     QString stateCode;                              // the chosen state; empty: the saved state
     price::PriceType boxes = price::PriceType::PMC; // what the PMC / PFAB boxes say
+    QChar family;                                   // the family chosen by the menu now; null: the page's own
 };
 
 // A request the page cannot take (an unknown state, a code not in a list).
@@ -76,27 +79,46 @@ PageRequest resolveRequest(const PageDescription& page, const PageData& data, co
 // by code). Throws RequestError when the field's list has no such code.
 FieldChoice fieldByCode(const PageDescription& page, const PageData& data, int field, const QString& code);
 
+// ---------------------------------------------------------------- fields
+
+// The field's label for the family the page was opened for.
+QString fieldLabel(const Lookup& lookup, QChar family);
+
+// A typed code as the search takes it (and the field then shows it): as
+// typed, with the pad character put in front up to the field's length.
+QString normalisedCode(const Lookup& lookup, const QString& typed);
+
+// Whether a typed code can equal a stored one: every character has a
+// Windows-1252 byte (no other character may stand in for it) and, trailing
+// blanks aside, it fits the column. One that cannot finds nothing, and the
+// page is written without a query.
+bool canMatch(const Lookup& lookup, const QString& code);
+bool canMatch(const PageDescription& page, const PageRequest& request);
+
 // ---------------------------------------------------------------- writing
 
-QString listQuery(const Lookup& lookup, bool coded);
-std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup);
+QString listQuery(const Lookup& lookup, bool coded, QChar family = {});
+std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup, QChar family = {});
 
 // An empty field that stops the page writer silently.
 bool stopsSilently(const PageDescription& page, const PageRequest& request);
 QString priceQuery(const PageDescription& page, const PageRequest& request, bool coded);
 
 // The heading lines from the state and the first row (none when the page has
-// no rows) and whether the first row's price was the oncological one.
+// no rows), whether the first row's price was the oncological one, and the
+// search text for the headings that show it.
 std::vector<PageLine> headingLines(const PageDescription& page, const price::StateRecord& state, const Row* firstRow,
-                                   bool firstOncological, const QLocale& locale = QLocale());
+                                   bool firstOncological, const QLocale& locale = QLocale(),
+                                   const QString& searchText = QString());
 
 // The page from its rows (in query order).
 Page writePage(const PageDescription& page, const PageRequest& request, const DataSet& rows, const Crypt& crypt,
                const price::OncologyContext& oncology, const QLocale& locale = QLocale());
 
 // The page writer: nothing (the page is left as it is) when an empty field
-// stops it; otherwise the rows are read and the page written. The oncological
-// context is read once per run.
+// stops it; otherwise the rows are read and the page written (without rows
+// when a typed code cannot match). The oncological context is read once per
+// run.
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,
                             const QLocale& locale = QLocale());
 

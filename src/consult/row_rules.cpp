@@ -8,4 +8,36 @@ std::vector<PageLine> laboratoryLine(const RowFacts& facts) { return {groupLine(
 
 QString presentation(const RowFacts& facts) { return facts.decoded("FARAPRDESCRICAO").trimmed(); }
 
+QString product(const RowFacts& facts) { return facts.decoded("FARMEDDESCRICAO").trimmed(); }
+
+std::vector<PageLine> productLine(const RowFacts& facts) { return {rowLine(QLatin1Char(' ') + product(facts))}; }
+
+QString productAndPresentation(const RowFacts& facts)
+{
+    return product(facts) + QStringLiteral(" - ") + presentation(facts);
+}
+
+QString catalogueCode(const RowFacts& facts)
+{
+    return facts.text("FARPRELABOR") + QLatin1Char('.') + facts.text("FARPREMEDIC") + QLatin1Char('.')
+           + facts.text("FARPREAPRE");
+}
+
+QString catalogueCodeWithHierarchy(const RowFacts& facts)
+{
+    // A hierarchy without value reads as empty text and leaves a lone ".".
+    const QString hierarchy = facts.text("FARPREHIERARQUIA").trimmed();
+    return hierarchy == QLatin1String("0") ? catalogueCode(facts) : catalogueCode(facts) + QLatin1Char('.') + hierarchy;
+}
+
+QString eanAndTiss(const RowFacts& facts)
+{
+    const QString ean = facts.text("FARPREEAN");
+    return (ean.isEmpty() ? QString(15, QLatin1Char(' ')) : ean + QStringLiteral("  ")) + tiss(facts);
+}
+
+QString tiss(const RowFacts& facts) { return facts.text("FARPRESTISS"); }
+
+QString tuss(const RowFacts& facts) { return facts.text("TUSS"); }
+
 } // namespace farq::consult::rules

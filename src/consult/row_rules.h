@@ -13,4 +13,26 @@ inline constexpr GroupRule kByLaboratory{.key = laboratoryKey, .lines = laborato
 // The decoded presentation text FARAPRDESCRICAO, trimmed.
 QString presentation(const RowFacts& facts);
 
+// The decoded product name FARMEDDESCRICAO, trimmed.
+QString product(const RowFacts& facts);
+// The product line: " " and the product name, in the default colour.
+std::vector<PageLine> productLine(const RowFacts& facts);
+// Groups by product: a product line whenever the product changes.
+inline constexpr GroupRule kByProduct{.key = product, .lines = productLine};
+
+// "<product> - <presentation>", both trimmed.
+QString productAndPresentation(const RowFacts& facts);
+
+// Codes, always exactly as stored (CHAR values keep their blanks):
+// the catalogue code FARPRELABOR "." FARPREMEDIC "." FARPREAPRE;
+QString catalogueCode(const RowFacts& facts);
+// the same, then "." and the hierarchy number FARPREHIERARQUIA unless it reads "0";
+QString catalogueCodeWithHierarchy(const RowFacts& facts);
+// the EAN, two blanks and the TISS code; fifteen blanks in place of an empty EAN;
+QString eanAndTiss(const RowFacts& facts);
+// the TISS code FARPRESTISS;
+QString tiss(const RowFacts& facts);
+// the TUSS code.
+QString tuss(const RowFacts& facts);
+
 } // namespace farq::consult::rules

@@ -11,9 +11,11 @@ constexpr const char* kListEdition = "Farmaquion - Revista Eletrônica Edição 
 // Consultation pages: A4 portrait, Courier New 9 pt.
 const PrintLayout kPage{.detail = {.points = 9}};
 // The price report: Courier New 12 pixels; the free-trade-zone prices need
-// the width of a landscape page.
-const PrintLayout kReport{.detail = {.pixels = 12}};
-const PrintLayout kReportZF{.orientation = Orientation::Landscape, .detail = {.pixels = 12}};
+// the width of a landscape page. Every presentation line fits its page; a
+// group line with a very long name wraps instead of making the whole report
+// smaller.
+const PrintLayout kReport{.detail = {.pixels = 12}, .shrinkToFit = false};
+const PrintLayout kReportZF{.orientation = Orientation::Landscape, .detail = {.pixels = 12}, .shrinkToFit = false};
 // The lists of included and excluded items: landscape, one row per line;
 // a long presentation description wraps instead of shrinking every row.
 const PrintLayout kList{.orientation = Orientation::Landscape, .detail = {.points = 8}, .shrinkToFit = false};

@@ -43,6 +43,8 @@ QFont fontOf(const DetailFont& detail, double points)
     QFont f(QString::fromUtf8(detail.family));
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
+    // Fixed-pitch columns need no shaping (no kerning, no ligatures).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     f.setPointSizeF(points);
     return f;
 }

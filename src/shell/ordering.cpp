@@ -41,6 +41,7 @@ constexpr Entry kTable[] = {
     {List::SolCodLaboratories, {kNova, " ORDER BY FarLabDescricao"}},
     {List::SolCodResults, {kNovaSp, " ORDER BY farmeddescricao "}},
     {List::ReportProducts, {" order by FarMedicamentos.NOVA_ORDEM", " order by farmedicamentos.FarMedDescricao"}},
+    {List::ReportLaboratories, {" order by FarLaboratorios.NOVA_ORDEM", " order by FarLaboratorios.FARLABDESCRICAO"}},
     {List::MedSubsProducts, {kNova, " order by farmeddescricao"}},
     {List::MedSubsPrices, {" order by NOVA_ORDEM", " order by farmeddescricao"}},
     {List::ExportProducts, {"   order by NOVA_ORDEM ", "   order by FARMEDDESCRICAO "}},

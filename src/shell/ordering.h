@@ -33,6 +33,7 @@ enum class List {
     SolCodLaboratories,
     SolCodResults,       // TFFarConsSolCod, SpeedButton8Click
     ReportProducts,      // TFFarRelatorioPreco, FormCreate
+    ReportLaboratories,  // TFFarRelatorioPreco, FormCreate (laboratories)
     MedSubsProducts,     // TFFarConsMedSubs, FormCreate
     MedSubsPrices,       // TFFarConsMedSubs, SpeedButton6Click
     ExportProducts,      // TFFarExporta, CheckBox1Click

@@ -105,6 +105,12 @@ std::optional<gen::GeneratorOptions> editionOptions(const QByteArray& bytes, QSt
             o.bigProductPresentations = value.toInt(&ok);
         else if (key == QLatin1String("layoutBoundaryRows"))
             o.layoutBoundaryRows = boolean();
+        else if (key == QLatin1String("codeRows"))
+            o.codeRows = boolean();
+        else if (key == QLatin1String("hierarchyRows"))
+            o.hierarchyRows = boolean();
+        else if (key == QLatin1String("reportRows"))
+            o.reportRows = boolean();
         else {
             *error = QStringLiteral("unknown edition option: ") + key;
             return std::nullopt;

@@ -193,8 +193,8 @@ TEST(PrintPdf, WideLinesShrinkTheFontUntilTheyFit)
         {"TFFarConsMediRel", 139, true},
         {"TFFarConsMatLabRel", 139, true},
         {"QRP", 99, false},
-        {"qrpZF", 139, false}, // a landscape page holds them at 9 pt
-        {"qrpZF", 200, true},
+        {"qrpZF", 139, false},          // a landscape page holds them at 9 pt
+        {"qrpZF", 200, false},          // the price report wraps a longer line instead
         {"TFRELEXCLUIDOS", 400, false}, // the lists wrap instead
     };
     for (const Case& c : cases) {
@@ -233,7 +233,7 @@ TEST(PrintPdf, WideLinesKeepTheirColumnsOnPaper)
     struct Case {
         const char* form;
         int columns;
-    } cases[] = {{"TFFarConsMateRel", 139}, {"TFFarConsMatLabRel", 127}, {"qrpZF", 139}, {"QRP", 127}};
+    } cases[] = {{"TFFarConsMateRel", 139}, {"TFFarConsMatLabRel", 127}, {"qrpZF", 139}};
     QTemporaryDir dir;
     for (const Case& c : cases) {
         const QString wide =

@@ -1,5 +1,6 @@
 #include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/ui/UfrmParametros.h"
+#include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "shell/ui/UFarmaquiMenu.h"
 #include "shell/ui/window_registry.h"
 #include "support/boundary_messages.h"
@@ -200,10 +201,39 @@ TEST_F(MainWindowTest, ItemsNotBuiltYetSaySo)
 {
     open();
     messages.clear();
-    trigger("RelatriodePreos3Click");
-    EXPECT_EQ(window->shared().reportKind, QLatin1Char('S'));
+    trigger("Manuais1Click");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("ainda não está disponível")));
+}
+
+TEST_F(MainWindowTest, PriceReportItemsSetTheKindAndHideThePriceTypeForSolutions)
+{
+    open();
+    struct Case {
+        const char* handler;
+        QChar kind;
+        const char* caption;
+        bool boxes;
+    } const cases[] = {
+        {"RelatriodePreos1Click", QLatin1Char('M'), "Relatório de Preços ( Medicamentos ) ", true},
+        {"RelatriodePreos2Click", QLatin1Char('I'), "Relatório de Preços ( Materiais ) ", true},
+        {"RelatriodePreos3Click", QLatin1Char('S'), "Relatório de Preços ( Soluções ) ", false},
+    };
+    for (const Case& c : cases) {
+        bool shown = false;
+        window->runModal = [&](QDialog* dialog) {
+            auto* form = qobject_cast<TFFarRelatorioPreco*>(dialog);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.caption));
+            for (QWidget* w : {static_cast<QWidget*>(form->CheckBox1), static_cast<QWidget*>(form->CheckBox2),
+                               static_cast<QWidget*>(form->Label6), static_cast<QWidget*>(form->Label7)})
+                EXPECT_EQ(w->isHidden(), !c.boxes) << c.handler << " " << w->objectName().toStdString();
+            shown = true;
+        };
+        trigger(c.handler);
+        EXPECT_TRUE(shown) << c.handler;
+        EXPECT_EQ(window->shared().reportKind, c.kind);
+    }
 }
 
 TEST_F(MainWindowTest, LogoPanelIsCentredAbove)
@@ -268,7 +298,7 @@ TEST_F(MainWindowTest, DatabaseErrorWhileAWindowOpensIsShownNotFatal)
     // No half-built tab, and the menu still answers.
     EXPECT_EQ(tabCaptions(), QStringList{QStringLiteral("Principal")});
     messages.clear();
-    trigger("RelatriodePreos3Click");
+    trigger("Manuais1Click");
     EXPECT_EQ(messages.size(), 1);
 }
 

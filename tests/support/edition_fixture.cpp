@@ -19,14 +19,17 @@ QTemporaryDir& workDir()
 
 QString key(const gen::GeneratorOptions& o)
 {
-    return QStringLiteral("e%1-o%2-s%3-r%4-%5-b%6-L%7")
+    return QStringLiteral("e%1-o%2-s%3-r%4-%5-b%6-L%7-C%8-H%9-R%10")
         .arg(o.edition)
         .arg(o.oldLayout)
         .arg(o.seed)
         .arg(o.priceRows)
         .arg(o.state)
         .arg(o.bigProductPresentations)
-        .arg(o.layoutBoundaryRows);
+        .arg(o.layoutBoundaryRows)
+        .arg(o.codeRows)
+        .arg(o.hierarchyRows)
+        .arg(o.reportRows);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -160,6 +161,7 @@ public:
         writePresentations();
         writeSubstances();
         writeHierarchy();
+        fileHierarchyRows();
         writePrices();
         writeChanges();
         db.disconnect();
@@ -326,6 +328,12 @@ private:
             add(pick(labCount), 6 + pick(productCount - 6), pick(presCount));
         if (opt.layoutBoundaryRows)
             planBoundaryRows(add);
+        if (opt.codeRows)
+            planCodeRows(add);
+        if (opt.hierarchyRows)
+            planHierarchyRows(add);
+        if (opt.reportRows)
+            planReportRows(add);
     }
 
     // Presentation names of exact lengths around the wrap limit L and the
@@ -375,6 +383,9 @@ private:
             }
         }
     }
+
+    template <typename Add>
+    void planReportRows(Add& add);
 
     void writeParams()
     {
@@ -668,7 +679,7 @@ private:
         auto s = db.prepareBulk(priceInsert(true));
         for (size_t i = 0; i < prices.size(); ++i) {
             const Price& pr = prices[i];
-            b->run(priceValues(pr, coded ? order[i] : 0, false, 0));
+            b->run(withCodeValues(priceValues(pr, coded ? order[i] : 0, false, 0), i));
         }
         // Substance price rows: one per substance of each medicine row (the
         // big product's rows are left out to keep the table small).
@@ -703,7 +714,221 @@ private:
             b->commit();
         }
     }
+
+    // ------------------------------------------------------------ code rows
+
+    // Values of a price row that the code pages look at, in place of the
+    // generated ones (null optional: keep; a null Value: store NULL).
+    struct CodeValues {
+        std::optional<Value> ean, tiss, tuss, hierarchy, edition;
+    };
+    std::map<std::size_t, CodeValues> codeValues; // by index into prices
+
+    template <typename Add>
+    void planCodeRows(Add& add)
+    {
+        Lab codeLaboratory;
+        codeLaboratory.code = QString::fromLatin1(known::kCodeLaboratory);
+        codeLaboratory.name = QStringLiteral("Laboratório de Códigos Curtos");
+        labs.push_back(codeLaboratory);
+        const int codeLab = int(labs.size()) - 1;
+        auto newProduct = [&](const char* code, QChar family, const char* name) {
+            Product p;
+            p.code = QString::fromLatin1(code);
+            p.name = QString::fromUtf8(name);
+            p.family = family;
+            p.restricted = false;
+            p.parenteral = false;
+            p.released = true;
+            if (family == QLatin1Char('M'))
+                p.substances.push_back(0);
+            products.push_back(p);
+            return int(products.size()) - 1;
+        };
+        int n = 0;
+        // A row of a new presentation "K<n>" (stored "K1  "); its name has the
+        // given text or, from a length, a text of exactly that length.
+        auto row = [&](int l, int p, QString name, CodeValues values) {
+            Presentation a;
+            a.code = QStringLiteral("K%1").arg(++n);
+            a.name = std::move(name);
+            a.qty = 1;
+            a.ipi = 0;
+            presentations.push_back(a);
+            add(l, p, int(presentations.size()) - 1);
+            codeValues[prices.size() - 1] = std::move(values);
+        };
+        auto sized = [&](int length) {
+            QString t = QStringLiteral("Apresentação de %1 caracteres para os códigos ").arg(length);
+            while (t.size() < length)
+                t += QStringLiteral("abcdefghij");
+            t.truncate(length);
+            if (t.endsWith(QLatin1Char(' ')))
+                t[length - 1] = QLatin1Char('x');
+            return t;
+        };
+        const Value null;
+        const int medicine = newProduct(known::kCodeMedicine, QLatin1Char('M'), "Medicamento de Códigos Curtos");
+        row(codeLab, medicine, QStringLiteral("Comprimido de EAN curto"),
+            {.ean = QStringLiteral("7891"),
+             .tiss = QStringLiteral("0000000123"),
+             .tuss = QString::fromLatin1(known::kTussMedicine),
+             .edition = 12345});
+        row(0, medicine, QStringLiteral("Comprimido sem EAN"),
+            {.ean = null,
+             .tiss = QStringLiteral("123"),
+             .tuss = QStringLiteral(" ") + QString::fromLatin1(known::kTussMedicine)});
+        row(codeLab, medicine, QStringLiteral("Comprimido de EAN em branco"),
+            {.ean = QString(), .tiss = null, .tuss = null});
+        row(0, medicine, QStringLiteral("Xarope de TUSS repetido"),
+            {.tiss = QStringLiteral("0000000124"), .tuss = QString::fromLatin1(known::kTussMedicine)});
+        // The code laboratory sells a second medicine: a change of product within its group.
+        row(codeLab, 0, QStringLiteral("Cápsula do laboratório de códigos"), {.tuss = QStringLiteral("10101013")});
+
+        const int material = newProduct(known::kCodeMaterial, QLatin1Char('I'), "Material de Códigos Curtos");
+        row(codeLab, material, QStringLiteral("Unidade de hierarquia zero"),
+            {.tiss = QStringLiteral("0000000123"), .tuss = QString::fromLatin1(known::kTussMaterial), .hierarchy = 0});
+        row(0, material, QStringLiteral("Unidade sem hierarquia"),
+            {.tiss = QStringLiteral("0000000456"),
+             .tuss = QString::fromLatin1(known::kTussMaterial),
+             .hierarchy = null});
+        row(codeLab, material, QStringLiteral("Unidade de hierarquia doze"),
+            {.tiss = QStringLiteral("0000000457"), .hierarchy = 12});
+
+        const int solution = newProduct(known::kCodeSolution, QLatin1Char('S'), "Solução de Códigos Curtos");
+        row(codeLab, solution, QStringLiteral("Bolsa de TISS próprio"),
+            {.tiss = QStringLiteral("0000000789"), .tuss = QStringLiteral("30303031")});
+        row(0, solution, QStringLiteral("Bolsa de TISS comum"), {.ean = null, .tiss = QStringLiteral("0000000123")});
+
+        const int medicineSizes =
+            newProduct(known::kCodeBoundaryMedicine, QLatin1Char('M'), "Medicamento de bordas dos códigos");
+        for (int length : {60, 61, 78, 79, 89, 90, 168})
+            row(codeLab, medicineSizes, sized(length), {});
+        const int materialSizes =
+            newProduct(known::kCodeBoundaryMaterial, QLatin1Char('I'), "Material de bordas dos códigos");
+        for (int length : {73, 74, 86, 87, 88})
+            row(codeLab, materialSizes, sized(length), {});
+        const int solutionSizes = newProduct(known::kCodeBoundarySolution, QLatin1Char('S'), "Solução de bordas");
+        for (int length : {39, 54, 55, 56, 68, 69})
+            row(codeLab, solutionSizes, sized(length), {});
+    }
+
+    // A FARPRECOS row's values with its code values put in.
+    std::vector<Value> withCodeValues(std::vector<Value> v, std::size_t row)
+    {
+        const auto it = codeValues.find(row);
+        if (it == codeValues.end())
+            return v;
+        const QString insert = priceInsert(false);
+        const qsizetype open = insert.indexOf(QLatin1Char('('));
+        const QStringList cols =
+            insert.mid(open + 1, insert.indexOf(QLatin1Char(')')) - open - 1).split(QStringLiteral(", "));
+        const CodeValues& c = it->second;
+        const std::pair<const char*, const std::optional<Value>*> changes[] = {{"FARPREEAN", &c.ean},
+                                                                               {"FARPRESTISS", &c.tiss},
+                                                                               {"TUSS", &c.tuss},
+                                                                               {"FARPREHIERARQUIA", &c.hierarchy},
+                                                                               {"FARPREEDICAO", &c.edition}};
+        for (const auto& [column, value] : changes)
+            if (*value)
+                v[size_t(cols.indexOf(QLatin1String(column)))] = **value;
+        return v;
+    }
+
+    // Materials filed under the deep chain's level-4 node: one with
+    // presentations around the page's 80-column wrap, sold by two
+    // laboratories, and one with two presentations.
+    std::vector<int> hierarchyProducts;
+
+    template <typename Add>
+    void planHierarchyRows(Add& add)
+    {
+        struct Def {
+            const char* code;
+            const char* name;
+            std::vector<std::pair<int, int>> rows; // laboratory, presentation length (0: a short name)
+        } defs[] = {
+            {known::kHierarchyMaterial, "Cânula de Traqueostomia", {{0, 77}, {1, 78}, {0, 0}}},
+            {known::kHierarchyMaterial2, "Bolsa de Colostomia", {{0, 0}, {0, 0}}},
+        };
+        int n = 0;
+        for (const Def& d : defs) {
+            Product p;
+            p.code = QString::fromLatin1(d.code);
+            p.name = QString::fromUtf8(d.name);
+            p.family = QLatin1Char('I');
+            p.restricted = false;
+            p.parenteral = false;
+            p.released = true;
+            products.push_back(p);
+            hierarchyProducts.push_back(int(products.size()) - 1);
+            for (const auto& [lab, length] : d.rows) {
+                Presentation a;
+                a.code = QStringLiteral("H%1").arg(++n, 3, 10, QLatin1Char('0'));
+                a.name = QStringLiteral("Unidade estéril nº %1, embalagem individual").arg(n);
+                for (int k = 0; a.name.size() < length; ++k)
+                    a.name += k % 8 == 0 ? QLatin1Char(' ') : QLatin1Char(char('a' + k % 26));
+                if (a.name.endsWith(QLatin1Char(' ')))
+                    a.name.back() = QLatin1Char('z'); // no blank for the page to trim
+                a.qty = 1;
+                a.ipi = 0.0;
+                presentations.push_back(a);
+                add(lab, int(products.size()) - 1, int(presentations.size()) - 1);
+            }
+        }
+    }
+
+    void fileHierarchyRows()
+    {
+        for (int i : hierarchyProducts)
+            products[std::size_t(i)].hierarchy = known::kHierarchyLevel4Node;
+    }
 };
+
+// The price report's rows: a product name of 70 characters (the group line
+// has no room to pad it) sold by two laboratories, presentations on both
+// sides of the report's one-line limit (87 characters) and of its wrap, and
+// a name with an apostrophe for the range bounds.
+template <typename Add>
+void Generator::planReportRows(Add& add)
+{
+    auto exactly = [](QString text, int length) {
+        while (text.size() < length)
+            text += QStringLiteral(" abcdefghij");
+        text.truncate(length);
+        if (text.endsWith(QLatin1Char(' ')))
+            text[length - 1] = QLatin1Char('x');
+        return text;
+    };
+    auto product = [&](const char* code, const QString& name) {
+        Product p;
+        p.code = QLatin1String(code);
+        p.name = name;
+        p.family = QLatin1Char('M');
+        p.restricted = false;
+        p.parenteral = false;
+        p.released = true;
+        p.substances.push_back(0);
+        products.push_back(p);
+        return int(products.size()) - 1;
+    };
+    auto presentation = [&](int length) {
+        Presentation a;
+        a.code = QStringLiteral("R%1").arg(int(presentations.size()) % 1000, 3, 10, QLatin1Char('0'));
+        a.name = exactly(QStringLiteral("Apresentação do relatório com %1 caracteres").arg(length), length);
+        a.qty = 1;
+        a.ipi = 0.0;
+        presentations.push_back(a);
+        return int(presentations.size()) - 1;
+    };
+    const int longName =
+        product(known::kReportLongName, exactly(QStringLiteral("Medicamento de nome longo para o relatório"), 70));
+    for (int length : {87, 88, 95, 120})
+        add(0, longName, presentation(length));
+    add(1, longName, presentation(40));
+    const int apostrophe = product(known::kReportApostrophe, QStringLiteral("Pomada D'Ouro Cicatrizante"));
+    add(0, apostrophe, presentation(30));
+}
 
 } // namespace
 

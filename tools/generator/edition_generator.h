@@ -18,6 +18,19 @@ struct GeneratorOptions {
     // One medicine, one material and one solution whose presentation names
     // sit on the page layout's boundaries (products kBoundary*), for pages.
     bool layoutBoundaryRows = false;
+    // Rows for the code pages (known::kCode*): codes shorter than their
+    // columns, EANs short, blank and missing, TISS and TUSS codes to search,
+    // hierarchies 0, none and a node, and presentation names sized for the
+    // code pages' columns.
+    bool codeRows = false;
+    // Two materials filed under the level-4 node of the deep chain
+    // (kHierarchyLevel4Node), one of them with presentations of 77 and 78
+    // characters, for the hierarchy page.
+    bool hierarchyRows = false;
+    // Medicines for the price report (products kReport*): a 70-character
+    // product name at two laboratories with presentations of 87, 88, 95 and
+    // 120 characters, and a product name with an apostrophe.
+    bool reportRows = false;
 };
 
 // Well-known rows every generated edition holds, so tests can address them.
@@ -33,6 +46,34 @@ inline constexpr const char* kBigProduct = "00006";     // the product of bigPro
 inline constexpr const char* kBoundaryMedicine = "A0001"; // presentations of 77, 78 and 155 characters
 inline constexpr const char* kBoundaryMaterial = "A0002"; // the same lengths
 inline constexpr const char* kBoundarySolution = "A0003"; // 75, 76, 99, 100 and 176 characters
+// With codeRows; the codes are shorter than their columns, so they are stored
+// with trailing blanks ("C1 ", "C1   ", presentations "K1  ").
+inline constexpr const char* kCodeLaboratory = "C1"; // sells every product below
+inline constexpr const char* kCodeMedicine = "C1";   // EAN short, missing and blank; TISS 0000000123 and "123"
+inline constexpr const char* kCodeMaterial = "C2";   // hierarchies 0, none and 12; TISS 0000000123
+inline constexpr const char* kCodeSolution = "C3";   // TISS 0000000123 and 0000000789
+// Presentation names sized for the code pages' columns: medicines 60, 61, 78,
+// 79, 89, 90 and 168 characters; materials 73, 74, 86, 87 and 88; solutions
+// (after "Solução de bordas - ") 39, 54, 55, 56, 68 and 69.
+inline constexpr const char* kCodeBoundaryMedicine = "C4";
+inline constexpr const char* kCodeBoundaryMaterial = "C5";
+inline constexpr const char* kCodeBoundarySolution = "C6";
+inline constexpr const char* kTissTyped = "123";         // searched as 0000000123; one medicine stores "123" itself
+inline constexpr const char* kTussMedicine = "10101012"; // two medicine rows (another stores " 10101012")
+inline constexpr const char* kTussMaterial = "20202021"; // two material rows
+// The hierarchy: top node 1 ("Materiais Médicos") and its chain down to level
+// 8, whose level-4 node has no materials unless hierarchyRows adds them.
+inline constexpr int kHierarchyTopNode = 1;
+inline constexpr int kHierarchyLevel4Node = 33;
+inline constexpr int kHierarchyDeepestNode = 37; // level 8, the one path through all eight levels
+// With hierarchyRows, filed under kHierarchyLevel4Node: kHierarchyMaterial
+// sold by laboratories 001 and 002, with presentations of 77 and 78
+// characters; kHierarchyMaterial2 with two presentations of laboratory 001.
+inline constexpr const char* kHierarchyMaterial = "H0001";
+inline constexpr const char* kHierarchyMaterial2 = "H0002";
+// With reportRows, medicines:
+inline constexpr const char* kReportLongName = "R0001";   // 70-character name, laboratories 001 and 002
+inline constexpr const char* kReportApostrophe = "R0002"; // "Pomada D'Ouro Cicatrizante", laboratory 001
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.

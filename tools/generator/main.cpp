@@ -28,7 +28,14 @@ int main(int argc, char** argv)
     QCommandLineOption big(QStringLiteral("apresentacoes-grande"),
                            QStringLiteral("Apresentações do produto 00006 (página longa)."), QStringLiteral("N"),
                            QStringLiteral("0"));
-    p.addOptions({edition, rows, seed, state, old, big});
+    QCommandLineOption codes(QStringLiteral("codigos"),
+                             QStringLiteral("Linhas para as páginas de códigos (códigos curtos, EAN, TISS, TUSS)."));
+    QCommandLineOption hierarchy(QStringLiteral("hierarquia"),
+                                 QStringLiteral("Materiais no nó de nível 4 da hierarquia (página da hierarquia)."));
+    QCommandLineOption report(QStringLiteral("linhas-relatorio"),
+                              QStringLiteral("Medicamentos do relatório de preços (nome de 70 caracteres, "
+                                             "apresentações longas, apóstrofo)."));
+    p.addOptions({edition, rows, seed, state, old, big, codes, hierarchy, report});
     p.process(app);
     QTextStream err(stderr);
     if (p.positionalArguments().size() != 1) {
@@ -47,6 +54,9 @@ int main(int argc, char** argv)
     }
     o.state = p.value(state);
     o.oldLayout = p.isSet(old);
+    o.codeRows = p.isSet(codes);
+    o.hierarchyRows = p.isSet(hierarchy);
+    o.reportRows = p.isSet(report);
     QElapsedTimer t;
     t.start();
     try {

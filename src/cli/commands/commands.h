@@ -9,5 +9,6 @@ namespace farq::cli {
 Command consultaCommand();
 Command estadoCommand();
 Command exportaCommand();
+Command relatorioCommand();
 
 } // namespace farq::cli

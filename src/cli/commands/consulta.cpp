@@ -1,6 +1,7 @@
 // consulta PAGINA: writes a consultation page's lines (or its print as PDF),
 // exactly what the window's page shows for the same choices.
 #include "cli/commands/commands.h"
+#include "cli/commands/consulta_hierarquia.h"
 
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
@@ -8,6 +9,7 @@
 #include "consult/page_print.h"
 #include "consult/page_runner.h"
 #include "print/pdf_writer.h"
+#include "shell/codec.h"
 
 #include <QDate>
 
@@ -17,11 +19,18 @@ namespace {
 using consult::PageDescription;
 
 const QString kEstado = QStringLiteral("--estado");
+const QString kFamilia = QStringLiteral("--familia");
 const QStringList kPriceTypes = {QStringLiteral("--pmc"), QStringLiteral("--pfab"), QStringLiteral("--sem-tipo")};
 
 // Every option some page takes; a page refuses the ones it does not have.
 const std::vector<OptionSpec> kOptions = {
     {QStringLiteral("--produto"), true, QStringLiteral("código do produto (FARMEDCODIGO)")},
+    {QStringLiteral("--laboratorio"), true, QStringLiteral("código do laboratório (FARLABCODIGO)")},
+    {QStringLiteral("--familia"), true,
+     QStringLiteral("M, I ou S: medicamentos, materiais ou soluções, como o item de menu que abre a página")},
+    {QStringLiteral("--tiss"), true,
+     QStringLiteral("código TISS, como digitado (zeros à esquerda até 10 caracteres); vazio: dez zeros")},
+    {QStringLiteral("--tuss"), true, QStringLiteral("código TUSS, exatamente como digitado; vazio: o código vazio")},
     {QStringLiteral("--estado"), true,
      QStringLiteral("estado (UF) da lista de estados da página; padrão: o estado salvo")},
     {QStringLiteral("--pmc"), false, QStringLiteral("preço ao consumidor (padrão)")},
@@ -29,6 +38,8 @@ const std::vector<OptionSpec> kOptions = {
     {QStringLiteral("--sem-tipo"), false, QStringLiteral("nenhum tipo de preço marcado (preços 0,00)")},
     {QStringLiteral("--formato"), true, QStringLiteral("texto (padrão) ou json")},
     {QStringLiteral("--pdf"), true, QStringLiteral("grava o relatório impresso da página neste arquivo PDF")},
+    {QStringLiteral("--no"), true, QStringLiteral("nó da hierarquia de materiais (ID da coluna do nível)")},
+    {QStringLiteral("--nivel"), true, QStringLiteral("nível do nó na hierarquia, de 1 a 8")},
 };
 
 // The options of one page, from its description.
@@ -37,6 +48,8 @@ QStringList pageOptions(const PageDescription& page)
     QStringList o;
     for (const consult::Lookup& l : page.lookups)
         o << QLatin1String(l.cliOption);
+    if (page.familySource != consult::FamilySource::Page)
+        o << kFamilia;
     if (consult::stateSource(page) == price::StateKind::Chosen)
         o << kEstado;
     if (consult::offersPriceBoxes(page))
@@ -56,14 +69,49 @@ QString refusal(const QString& cmd, const QString& option)
     return QStringLiteral("%1: a opção %2 não existe nesta página").arg(cmd, option);
 }
 
+// The product family of a page that the menu item chooses (--familia); the
+// page's own for the others.
+QChar familyFor(const PageDescription& page, const Args& args, const QString& cmd)
+{
+    if (page.familySource == consult::FamilySource::Page)
+        return page.family;
+    if (!args.has(kFamilia))
+        throw UsageError(
+            QStringLiteral("%1: informe --familia M, I ou S (medicamentos, materiais ou soluções)").arg(cmd));
+    const QString f = args.value(kFamilia).trimmed().toUpper();
+    if (f != QLatin1String("M") && f != QLatin1String("I") && f != QLatin1String("S"))
+        throw UsageError(QStringLiteral("%1: --familia deve ser M, I ou S, não \"%2\"").arg(cmd, args.value(kFamilia)));
+    return f.front();
+}
+
+// A typed code, exactly as given. One with characters the edition's text
+// cannot hold could only be searched as another code: refused.
+QString typedCode(const consult::Lookup& lookup, const Args& args, const QString& cmd)
+{
+    const QString option = QLatin1String(lookup.cliOption);
+    const QString code = args.value(option);
+    for (qsizetype i = 0; i < code.size(); ++i)
+        if (code[i].isNull() || cp1252Byte(code[i]) < 0)
+            throw UsageError(QStringLiteral("%1: %2: o código tem o caractere \"%3\", que não existe no "
+                                            "Windows-1252 das edições; nenhum código da edição pode tê-lo")
+                                 .arg(cmd, option, code.mid(i, code[i].isHighSurrogate() ? 2 : 1)));
+    return code;
+}
+
 // The page's inputs from the options, resolved as the window resolves its
 // search strip.
 consult::PageRequest requestFor(const PageDescription& page, const consult::PageData& data, const Args& args,
-                                const QString& cmd)
+                                const QString& cmd, QChar family)
 {
     consult::PageInputs inputs;
+    inputs.family = family;
     for (std::size_t i = 0; i < page.lookups.size(); ++i) {
         const consult::Lookup& lookup = page.lookups[i];
+        if (lookup.kind == consult::FieldKind::TypedCode) {
+            const QString code = typedCode(lookup, args, cmd);
+            inputs.fields.push_back({code, code});
+            continue;
+        }
         const QString option = QLatin1String(lookup.cliOption);
         const QString code = args.value(option).trimmed();
         if (code.isEmpty()) {
@@ -99,6 +147,8 @@ int run(Context& ctx, const Args& args)
     if (args.positional().size() > 1)
         throw UsageError(QStringLiteral("consulta: informe uma só página"));
     const QString name = args.positional().first();
+    if (name == hierarchyPageName())
+        return runHierarchyPage(ctx, args, kOptions);
     const PageDescription* page = nullptr;
     for (const PageDescription* p : consult::allPages())
         if (name == QLatin1String(p->cliName))
@@ -107,6 +157,7 @@ int run(Context& ctx, const Args& args)
         QStringList names;
         for (const PageDescription* p : consult::allPages())
             names << QLatin1String(p->cliName);
+        names << hierarchyPageName();
         throw UsageError(QStringLiteral("consulta: página desconhecida: %1 (páginas: %2)").arg(name, names.join(", ")));
     }
     const QString cmd = QStringLiteral("consulta ") + name;
@@ -122,8 +173,9 @@ int run(Context& ctx, const Args& args)
         throw UsageError(QStringLiteral("%1: a opção --pdf exige um arquivo").arg(cmd));
 
     Edition& edition = ctx.edition;
-    const consult::PageData data = consult::loadPageData(edition, *page);
-    const consult::PageRequest request = requestFor(*page, data, args, cmd);
+    const QChar family = familyFor(*page, args, cmd);
+    const consult::PageData data = consult::loadPageData(edition, *page, family);
+    const consult::PageRequest request = requestFor(*page, data, args, cmd, family);
     const consult::Page written = consult::runPage(edition, *page, request).value_or(consult::Page{});
 
     if (args.has(QStringLiteral("--pdf"))) {
@@ -145,6 +197,7 @@ QString help()
         QStringLiteral("Escreve as linhas da página de consulta, exatamente como a janela as mostra.\nPáginas:");
     for (const PageDescription* p : consult::allPages())
         t += QStringLiteral("\n  %1 (%2)").arg(QLatin1String(p->cliName), pageOptions(*p).join(QStringLiteral(", ")));
+    t += QStringLiteral("\n  %1 (%2)").arg(hierarchyPageName(), hierarchyPageOptions().join(QStringLiteral(", ")));
     return t;
 }
 

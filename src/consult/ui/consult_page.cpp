@@ -4,6 +4,7 @@
 #include "consult/page_document.h"
 #include "consult/page_print.h"
 #include "consult/ui/lookup_field.h"
+#include "consult/ui/text_page.h"
 #include "print/ui/print_preview.h"
 #include "shell/database.h"
 #include "shell/edition.h"
@@ -87,8 +88,9 @@ ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription&
     pal.setColor(QPalette::Window, kFormColour);
     setPalette(pal);
 
-    // FormCreate: the lists, the states and the saved state.
-    data_ = consult::loadPageData(context_.edition, page_);
+    // FormCreate: the lists (of the family the page is opened for), the
+    // states and the saved state.
+    data_ = consult::loadPageData(context_.edition, page_, family());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +100,20 @@ ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription&
     buildFindDialog();
     layout->addWidget(searchPanel_, 1);
     layout->addWidget(resultPanel_, 1);
-    resultPanel_->hide(); // the search screen
+    if (window_.resultFromStart)
+        showResultScreen(); // the empty text page below the strip
+    else
+        resultPanel_->hide(); // the search screen
+}
+
+QChar ConsultPage::family() const
+{
+    switch (page_.familySource) {
+    case consult::FamilySource::TissMenu: return context_.shared.tissFamily;
+    case consult::FamilySource::TussMenu: return context_.shared.tussFamily;
+    case consult::FamilySource::Page: break;
+    }
+    return page_.family;
 }
 
 ConsultPage::~ConsultPage() = default;
@@ -129,6 +144,7 @@ void ConsultPage::buildSearchPanel()
 
     for (std::size_t i = 0; i < page_.lookups.size(); ++i) {
         auto* field = new LookupField(page_.lookups[i], searchPanel_);
+        field->label()->setText(consult::fieldLabel(page_.lookups[i], family()));
         field->setEntries(data_.lists[i]);
         fields_.push_back(field);
         row->addWidget(field);
@@ -152,21 +168,10 @@ void ConsultPage::buildSearchPanel()
     stateBox->setSpacing(2);
     auto* stateLabel = whiteLabel(QStringLiteral("Estado"), searchPanel_);
     stateBox->addWidget(stateLabel);
-    states_ = new QComboBox(searchPanel_);
-    states_->setObjectName(QStringLiteral("wwDBLookupCombo3"));
-    states_->setMinimumWidth(220);
-    stateModel_ = new QStandardItemModel(0, 4, states_);
-    stateModel_->setHorizontalHeaderLabels({QStringLiteral("DESCRICAO"), QStringLiteral("ESTADO"),
-                                            QStringLiteral("ALIQUOTA"), QStringLiteral("ALIQUOTA GENÉRICO")});
-    auto* view = new QTableView(states_);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setShowGrid(true);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setVisible(true);
-    view->setMinimumWidth(520);
-    states_->setModel(stateModel_);
-    states_->setView(view);
-    states_->setModelColumn(0);
+    states_ = new StateList(searchPanel_);
+    // A page without the state list may give the name to a field of its own.
+    if (stateList)
+        states_->setObjectName(QStringLiteral("wwDBLookupCombo3"));
     stateBox->addWidget(states_);
     row->addLayout(stateBox);
     stateLabel->setVisible(stateList);
@@ -229,34 +234,23 @@ void ConsultPage::buildResultPanel()
         {n.report, QStringLiteral("Relatório"), QStringLiteral("Relatório"), &ConsultPage::printPage},
         {n.find, QStringLiteral("Localizar"), QStringLiteral("Localização Rápida de Produtos"), &ConsultPage::openFind},
     };
+    const bool full = window_.toolbarKind == ToolbarKind::Full;
     for (const Button& b : buttons) {
+        if (!full && b.action != &ConsultPage::printPage)
+            continue;
         QToolButton* t = toolButton(b.name, b.text, b.hint, toolbar_);
         connect(t, &QToolButton::clicked, this, b.action);
         bar->addWidget(t);
     }
     QToolButton* quit = toolButton(n.quit, QStringLiteral("Sair"), QStringLiteral("Sair"), toolbar_);
     quit->hide();
-    connect(quit, &QToolButton::clicked, this, &QWidget::close);
+    if (full)
+        connect(quit, &QToolButton::clicked, this, &QWidget::close);
     bar->addWidget(quit);
     bar->addStretch(1);
     v->addWidget(toolbar_);
 
-    editor_ = new QTextEdit(resultPanel_);
-    editor_->setObjectName(QStringLiteral("Editor"));
-    editor_->setReadOnly(!window_.editablePage);
-    if (!window_.editablePage)
-        editor_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    editor_->setFont(consult::pageFont());
-    editor_->setLineWrapMode(QTextEdit::NoWrap);
-    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor_->viewport()->setCursor(Qt::PointingHandCursor);
-    QPalette ep = editor_->palette();
-    ep.setColor(QPalette::Base, kPageColour);
-    ep.setColor(QPalette::Text, Qt::black);
-    // The selection stays visible without the focus.
-    ep.setColor(QPalette::Inactive, QPalette::Highlight, ep.color(QPalette::Active, QPalette::Highlight));
-    ep.setColor(QPalette::Inactive, QPalette::HighlightedText, ep.color(QPalette::Active, QPalette::HighlightedText));
-    editor_->setPalette(ep);
+    editor_ = newTextPage(resultPanel_, kPageColour, window_.editablePage);
     v->addWidget(editor_, 1);
 }
 
@@ -288,23 +282,7 @@ void ConsultPage::buildFindDialog()
     connect(cancel, &QPushButton::clicked, findDialog_, &QDialog::hide);
 }
 
-void ConsultPage::fillStates()
-{
-    const QLocale locale;
-    stateModel_->removeRows(0, stateModel_->rowCount());
-    int saved = -1;
-    for (const price::StateRecord& s : data_.states) {
-        QList<QStandardItem*> items{new QStandardItem(s.descricao.trimmed()), new QStandardItem(s.estado),
-                                    new QStandardItem(locale.toString(s.aliquota)),
-                                    new QStandardItem(locale.toString(s.aliquotaGenerico))};
-        stateModel_->appendRow(items);
-        if (s.estado == data_.savedCode)
-            saved = stateModel_->rowCount() - 1;
-    }
-    states_->setCurrentIndex(saved);
-    if (auto* view = qobject_cast<QTableView*>(states_->view()))
-        view->resizeColumnsToContents();
-}
+void ConsultPage::fillStates() { states_->setStates(data_.states, data_.savedCode); }
 
 void ConsultPage::selectEntry(int index)
 {
@@ -330,18 +308,25 @@ consult::PageRequest ConsultPage::currentRequest() const
     if (i >= 0 && i < int(data_.states.size()))
         inputs.stateCode = data_.states[std::size_t(i)].estado;
     inputs.boxes = price::typeOfBoxes(pmc_->isChecked(), pfab_->isChecked());
+    inputs.family = family(); // read at every run
     return consult::resolveRequest(page_, data_, inputs);
 }
 
 bool ConsultPage::resultScreen() const { return !resultPanel_->isHidden(); }
 
-void ConsultPage::execute()
+void ConsultPage::showResultScreen()
 {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     searchPanel_->setFixedHeight(window_.panelHeight);
     layout->setStretchFactor(searchPanel_, 0);
     resultPanel_->show();
-    QCoreApplication::processEvents(); // the new layout paints before the page is written
+}
+
+void ConsultPage::execute()
+{
+    showResultScreen();
+    if (window_.paintBeforeQuery)
+        QCoreApplication::processEvents(); // the new layout paints before the page is written
     writePage();
 }
 
@@ -349,6 +334,9 @@ void ConsultPage::writePage()
 {
     std::optional<consult::Page> page;
     const consult::PageRequest request = currentRequest();
+    // A typed code shows what is searched (the TISS code with its zeros).
+    for (std::size_t i = 0; i < fields_.size() && i < request.fields.size(); ++i)
+        fields_[i]->setText(request.fields[i].text);
     try {
         page = consult::runPage(context_.edition, page_, request);
     } catch (const Error&) {
@@ -367,22 +355,11 @@ void ConsultPage::writePage()
 void ConsultPage::showPage(const consult::Page& page)
 {
     editor_->hide();
-    auto* doc = new QTextDocument(editor_);
-    consult::fillPageDocument(*doc, page);
-    // The editor deletes a document of its own; the pages' documents are
-    // children of the editor and go when the next page replaces them.
-    QTextDocument* old = editor_->document();
-    const bool previousPage = old && old->parent() == editor_;
-    editor_->setDocument(doc);
-    if (previousPage)
-        delete old;
+    putPage(*editor_, page);
     editor_->show();
-    if (page.caretToStart) {
+    if (page.caretToStart)
         setFocus();
-        editor_->moveCursor(QTextCursor::Start);
-    } else {
-        editor_->moveCursor(QTextCursor::End);
-    }
+    editor_->moveCursor(page.caretToStart ? QTextCursor::Start : QTextCursor::End);
 }
 
 void ConsultPage::clearSelection()
@@ -390,12 +367,17 @@ void ConsultPage::clearSelection()
     for (LookupField* f : fields_)
         f->clear();
     if (LookupField* f = mainField())
-        f->combo()->setFocus();
+        f->input()->setFocus();
     editor_->clear();
 }
 
 void ConsultPage::stepBack()
 {
+    // A typed code has no list to move in: the page is written again.
+    if (mainField() && mainField()->typed()) {
+        writePage();
+        return;
+    }
     if (entries().empty())
         return;
     selectEntry(std::max(0, currentEntry() - 1));
@@ -404,6 +386,10 @@ void ConsultPage::stepBack()
 
 void ConsultPage::stepForward()
 {
+    if (mainField() && mainField()->typed()) {
+        writePage();
+        return;
+    }
     if (entries().empty())
         return;
     selectEntry(std::min(int(entries().size()) - 1, currentEntry() + 1));

@@ -8,6 +8,7 @@
 #include "consult/page_lines.h"
 #include "consult/page_runner.h"
 #include "consult/ui/page_windows.h"
+#include "consult/ui/state_list.h"
 #include "shell/ui/window_context.h"
 
 #include <QString>
@@ -23,7 +24,6 @@ class QDialog;
 class QLineEdit;
 class QTextEdit;
 class QToolButton;
-class QStandardItemModel;
 
 namespace farq::ui {
 
@@ -54,6 +54,9 @@ public:
     void selectEntry(int index);
     int currentEntry() const;
     bool resultScreen() const;
+    // The product family of the page now: its own, or the one the last TISS
+    // or TUSS menu item chose.
+    QChar family() const;
 
     // The request of the last page written (none before the first).
     const std::optional<consult::PageRequest>& lastWritten() const { return lastWritten_; }
@@ -87,6 +90,7 @@ private:
     void buildFindDialog();
     void fillStates();
     void boxClicked(QCheckBox* box);
+    void showResultScreen();
 
     WindowContext& context_;
     const consult::PageDescription& page_;
@@ -96,8 +100,7 @@ private:
 
     GradientPanel* searchPanel_ = nullptr;
     std::vector<LookupField*> fields_;
-    QComboBox* states_ = nullptr;
-    QStandardItemModel* stateModel_ = nullptr;
+    StateList* states_ = nullptr;
     QCheckBox* pmc_ = nullptr;
     QCheckBox* pfab_ = nullptr;
     QToolButton* execute_ = nullptr;

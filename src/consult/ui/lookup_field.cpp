@@ -23,6 +23,23 @@ LookupField::LookupField(const consult::Lookup& lookup, QWidget* parent) : QWidg
     label_->setPalette(lp);
     box->addWidget(label_);
 
+    if (lookup.kind == consult::FieldKind::TypedCode) {
+        // A plain edit field without length limit.
+        edit_ = new QLineEdit(this);
+        edit_->setObjectName(QLatin1String(lookup.objectName));
+        edit_->setMinimumWidth(220);
+        QFont f(QStringLiteral("Arial"), 9);
+        f.setStyleHint(QFont::SansSerif);
+        edit_->setFont(f);
+        box->addWidget(edit_);
+        connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (text.isEmpty())
+                emit emptied();
+        });
+        connect(edit_, &QLineEdit::returnPressed, this, &LookupField::enterPressed);
+        return;
+    }
+
     combo_ = new QComboBox(this);
     combo_->setObjectName(QLatin1String(lookup.objectName));
     combo_->setEditable(true);
@@ -51,6 +68,8 @@ LookupField::LookupField(const consult::Lookup& lookup, QWidget* parent) : QWidg
 void LookupField::setEntries(std::vector<consult::ListEntry> entries)
 {
     entries_ = std::move(entries);
+    if (!combo_)
+        return;
     updating_ = true;
     combo_->clear();
     for (const consult::ListEntry& e : entries_)
@@ -62,14 +81,24 @@ void LookupField::setEntries(std::vector<consult::ListEntry> entries)
     updating_ = false;
 }
 
+QWidget* LookupField::input() const { return edit_ ? static_cast<QWidget*>(edit_) : static_cast<QWidget*>(combo_); }
+
 consult::FieldChoice LookupField::choice() const
 {
+    if (edit_)
+        return {edit_->text(), edit_->text()};
     const QString text = combo_->currentText();
     // An entry whose name could not be decoded shows no text but is chosen.
     const bool undecodable = text.isEmpty() && !code_.isEmpty() && current_ >= 0
                              && std::size_t(current_) < entries_.size() && entries_[std::size_t(current_)].undecodable
                              && entries_[std::size_t(current_)].code == code_;
     return {text, code_, undecodable};
+}
+
+void LookupField::setText(const QString& text)
+{
+    if (edit_ && edit_->text() != text)
+        edit_->setText(text);
 }
 
 int LookupField::entryOfText(const QString& text) const
@@ -109,7 +138,7 @@ void LookupField::chosen(int index)
 
 void LookupField::select(int index)
 {
-    if (index < 0 || index >= int(entries_.size()))
+    if (!combo_ || index < 0 || index >= int(entries_.size()))
         return;
     updating_ = true;
     combo_->setCurrentIndex(index);
@@ -121,6 +150,10 @@ void LookupField::select(int index)
 
 void LookupField::clear()
 {
+    if (edit_) {
+        edit_->clear();
+        return;
+    }
     updating_ = true;
     combo_->setCurrentIndex(-1);
     combo_->clearEditText();

@@ -1,7 +1,8 @@
 #pragma once
 // A search field of a consultation page: its label and an editable list of
 // the entries of one lookup (clear-text names, codes as lookup values) that
-// drops down while typing. A page composes as many as its description has.
+// drops down while typing, or, for a typed code, a plain edit field. A page
+// composes as many as its description has.
 #include "consult/page_description.h"
 #include "consult/page_runner.h"
 
@@ -11,6 +12,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 
 namespace farq::ui {
 
@@ -31,9 +33,14 @@ public:
     void select(int index);
     // Empties the field.
     void clear();
+    // Puts a text into a typed-code field (the code as it was searched).
+    void setText(const QString& text);
 
     const consult::Lookup& lookup() const { return lookup_; }
-    QComboBox* combo() const { return combo_; }
+    bool typed() const { return edit_ != nullptr; }
+    QComboBox* combo() const { return combo_; } // a list field's list (null for a typed code)
+    QLineEdit* edit() const { return edit_; }   // a typed-code field's edit (null for a list)
+    QWidget* input() const;                     // whichever of the two the user types into
     QLabel* label() const { return label_; }
 
 signals:
@@ -55,6 +62,7 @@ private:
     bool updating_ = false;
     QLabel* label_ = nullptr;
     QComboBox* combo_ = nullptr;
+    QLineEdit* edit_ = nullptr;
 };
 
 } // namespace farq::ui

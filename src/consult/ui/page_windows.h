@@ -16,6 +16,12 @@ struct ToolbarNames {
     const char* quit = "SBT_SAIR";
 };
 
+// Which toolbar the result panel has.
+enum class ToolbarKind {
+    Full,       // "Limpar seleção", "Retrocede", "Avança", "Relatório", "Localizar" (and the hidden "Sair")
+    ReportOnly, // "Relatório" alone (and a hidden "Sair" without action)
+};
+
 struct PageWindow {
     const char* formClass = "";
     int panelHeight = 95;         // search panel height on the result screen
@@ -23,6 +29,9 @@ struct PageWindow {
     const char* executeName = "SpeedButton6";
     ToolbarNames toolbar{};
     bool editablePage = false; // what the user types on the page is printed
+    ToolbarKind toolbarKind = ToolbarKind::Full;
+    bool resultFromStart = false; // the text page stands, empty, below the strip from the start
+    bool paintBeforeQuery = true; // the new layout paints before the page is written
 };
 
 // The window facts of a page (a default row when the page has none).

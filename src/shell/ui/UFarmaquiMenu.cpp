@@ -2,6 +2,7 @@
 
 #include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
+#include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "shell/interruption.h"
 #include "shell/schema_upgrade.h"
 #include "shell/ui/gradient_panel.h"
@@ -361,6 +362,11 @@ void TFFarmaquiMenu::openModal(const QString& className, const QString& caption)
         exporta->chkHierarquia->setVisible(true);
         exporta->chk_ean->setVisible(false);
     }
+    // The price report of solutions has no price type to choose.
+    if (auto* report = qobject_cast<TFFarRelatorioPreco*>(form); report && shared_.reportKind == QLatin1Char('S'))
+        for (QWidget* w : {static_cast<QWidget*>(report->CheckBox1), static_cast<QWidget*>(report->CheckBox2),
+                           static_cast<QWidget*>(report->Label6), static_cast<QWidget*>(report->Label7)})
+            w->setVisible(false);
     if (runModal)
         runModal(form);
     else

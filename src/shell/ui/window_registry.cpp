@@ -2,9 +2,11 @@
 
 #include "consult/page_catalogue.h"
 #include "consult/ui/UFarmaquiConsMate.h"
+#include "consult/ui/UFarmaquiHierarquia.h"
 #include "consult/ui/consult_page.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/ui/UfrmParametros.h"
+#include "reports/ui/UFarmaquiRelatorioPreco.h"
 
 #include <QWidget>
 
@@ -37,8 +39,10 @@ QWidget* parametersWindow(WindowContext& context, QWidget* parent)
 // Windows with more than their page description.
 const WindowEntry kWindows[] = {
     {"TFFarConsMate", Hosting::Tab, &make<TFFarConsMate>},
+    {"TFFarHierarquia", Hosting::Tab, &make<TFFarHierarquia>},
     {"TFFarExporta", Hosting::Modal, &exportWindow},
     {"TfrmParametros", Hosting::Modal, &parametersWindow},
+    {"TFFarRelatorioPreco", Hosting::Modal, &make<TFFarRelatorioPreco>},
 };
 
 // A consultation page that is its description alone.

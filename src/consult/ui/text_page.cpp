@@ -1,0 +1,44 @@
+#include "consult/ui/text_page.h"
+
+#include "consult/page_document.h"
+
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace farq::ui {
+
+QTextEdit* newTextPage(QWidget* parent, const QColor& background, bool editable)
+{
+    auto* editor = new QTextEdit(parent);
+    editor->setObjectName(QStringLiteral("Editor"));
+    editor->setReadOnly(!editable);
+    if (!editable)
+        editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    editor->setFont(consult::pageFont());
+    editor->setLineWrapMode(QTextEdit::NoWrap);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor->viewport()->setCursor(Qt::PointingHandCursor);
+    QPalette p = editor->palette();
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Text, Qt::black);
+    // The selection stays visible without the focus.
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    editor->setPalette(p);
+    return editor;
+}
+
+void putPage(QTextEdit& editor, const consult::Page& page)
+{
+    auto* doc = new QTextDocument(&editor);
+    consult::fillPageDocument(*doc, page);
+    // The editor deletes a document of its own; the pages' documents are
+    // children of the editor and go when the next page replaces them.
+    QTextDocument* old = editor.document();
+    const bool previousPage = old && old->parent() == &editor;
+    editor.setDocument(doc);
+    if (previousPage)
+        delete old;
+}
+
+} // namespace farq::ui

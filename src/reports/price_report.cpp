@@ -1,0 +1,440 @@
+#include "reports/price_report.h"
+
+#include "catalogue/state_rules.h"
+#include "consult/row_blocks.h"
+#include "print/print_form.h"
+#include "shell/codec.h"
+#include "shell/database.h"
+#include "shell/edition.h"
+#include "shell/ordering.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace farq::reports {
+namespace {
+
+const ReportKind kKinds[] = {
+    {.letter = QLatin1Char('M'),
+     .caption = "Relatório de Preços ( Medicamentos ) ",
+     .familyWord = "Medicamento",
+     .productLabel = "Medicamento de",
+     .familyHeading = "Medicamento                                                        Laboratório"},
+    {.letter = QLatin1Char('I'),
+     .caption = "Relatório de Preços ( Materiais ) ",
+     .familyWord = "Material",
+     .productLabel = "Material de",
+     .familyHeading = "Material                                                           Laboratório"},
+    {.letter = QLatin1Char('S'),
+     .caption = "Relatório de Preços ( Soluções ) ",
+     .familyWord = "Solução",
+     .productLabel = "Solução de",
+     .familyHeading = "Solução                                                            Laboratório",
+     .pmcTitle = "Soluções - Preços PMC",
+     .pfabTitle = "Soluções - Preços PFAB"},
+};
+
+// The column headings: "Preço" in columns 95-99; the three free-trade-zone
+// labels end in columns 99, 112 and 125.
+const char* const kPriceHeading =
+    "   Apresentação                                                                               Preço";
+const char* const kZfHeading = "   Apresentação                                                                 "
+                               "                17%        17.5%          18%";
+
+// The presentation line: a line whose length plus the price's 12 would pass
+// 102 is cut after 101 characters and goes on, indented, on the next line;
+// then full stops up to 87 and the price(s).
+constexpr int kWrapLimit = 102;
+constexpr int kFirstPart = 101;
+constexpr int kLeaderWidth = 87;
+// The group line: the product padded to 67, then the laboratory.
+constexpr int kProductWidth = 67;
+
+constexpr std::size_t kBatchRows = 1000;
+
+QString kindText(QChar kind) { return QString(reportKind(kind).letter); }
+
+// A range bound as the row statement compares it in a clear edition.
+struct RangeFilter {
+    const QString ReportOptions::*text;
+    const char* before;
+};
+// In the order the statement appends them.
+const RangeFilter kRangeFilters[] = {
+    {&ReportOptions::laboratoryFrom, " and farlaboratorios.FarLabDescricao >= "},
+    {&ReportOptions::laboratoryTo, " and farlaboratorios.FarLabDescricao <= "},
+    {&ReportOptions::productFrom, " and farmedicamentos.FarMedDescricao >= "},
+    {&ReportOptions::productTo, " and farmedicamentos.FarMedDescricao <= "},
+};
+
+// The first (or last) column of that name; -1 when there is none.
+int columnOf(const QStringList& names, const char* name, bool last = false)
+{
+    int found = -1;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            found = int(i);
+            if (!last)
+                break;
+        }
+    return found;
+}
+
+int storedByte(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u;
+    const int b = cp1252Byte(c);
+    return b < 0 ? '?' : b;
+}
+
+// The columns of the report's rows, found once per statement. "select *"
+// over the four tables returns the description columns twice: first the
+// price row's copies (what the report prints and orders by), then those of
+// the product and laboratory tables (what the ranges compare).
+struct Columns {
+    int product = -1, laboratory = -1, presentation = -1;
+    int productTable = -1, laboratoryTable = -1;
+    int labCode = -1, productCode = -1, presentationCode = -1;
+
+    explicit Columns(const QStringList& names)
+    {
+        auto first = [&](const char* n) { return columnOf(names, n); };
+        auto last = [&](const char* n) { return columnOf(names, n, true); };
+        product = first("FARMEDDESCRICAO");
+        laboratory = first("FARLABDESCRICAO");
+        presentation = first("FARAPRDESCRICAO");
+        productTable = last("FARMEDDESCRICAO");
+        laboratoryTable = last("FARLABDESCRICAO");
+        labCode = first("FARPRELABOR");
+        productCode = first("FARPREMEDIC");
+        presentationCode = first("FARPREAPRE");
+        const std::pair<int, const char*> needed[] = {
+            {product, "FARMEDDESCRICAO"}, {laboratory, "FARLABDESCRICAO"}, {presentation, "FARAPRDESCRICAO"},
+            {labCode, "FARPRELABOR"},     {productCode, "FARPREMEDIC"},    {presentationCode, "FARPREAPRE"},
+        };
+        for (const auto& [index, name] : needed)
+            if (index < 0)
+                throw NoSuchColumn(QLatin1String(name));
+    }
+};
+
+// A row held for ordering in memory: the row and its codes, to order rows of
+// equal names always the same way.
+struct HeldRow {
+    ReportRow row;
+    QString codes;
+};
+
+bool inRange(const QString& name, const QString& from, const QString& to)
+{
+    return (from.isEmpty() || compareStored(name, from) >= 0) && (to.isEmpty() || compareStored(name, to) <= 0);
+}
+
+QString rateText(double aliquota, const QLocale& locale)
+{
+    // ALIQUOTA is a single-precision column: its shortest text.
+    QString t = QString::number(aliquota, 'g', 7);
+    t.replace(QLatin1Char('.'), locale.decimalPoint());
+    return t;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- kinds
+
+const ReportKind* findReportKind(QChar letter)
+{
+    for (const ReportKind& k : kKinds)
+        if (k.letter == letter)
+            return &k;
+    return nullptr;
+}
+
+const ReportKind& reportKind(QChar letter)
+{
+    const ReportKind* k = findReportKind(letter);
+    return k ? *k : kKinds[0];
+}
+
+// ---------------------------------------------------------------- options
+
+std::optional<qint64> editionFilter(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool digits = t.size() <= 18;
+    for (const QChar c : t)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits)
+        throw ReportError(QStringLiteral("A edição \"%1\" não é um número. Informe o número da edição (por exemplo "
+                                         "812) ou deixe a edição em branco para todas as edições.")
+                              .arg(text));
+    return t.toLongLong();
+}
+
+QString optionsProblem(const ReportOptions& options)
+{
+    try {
+        editionFilter(options.edition);
+    } catch (const ReportError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+bool freeTradeZoneReport(const ReportOptions& options) { return price::isFreeTradeZone(options.state); }
+
+// ---------------------------------------------------------------- lists
+
+QString productListQuery(QChar kind, bool coded)
+{
+    // The product table's description named with its table: the price rows
+    // carry a column of the same name.
+    return QStringLiteral("select distinct FarMedCodigo,FarMedicamentos.FarMedDescricao")
+           + QStringLiteral(" from FarLaboratorios,farPrecos,FarMedicamentos ")
+           + QStringLiteral(" where FarPreLabor = FarLabCodigo and FarMedTipo=") + QLatin1Char('\'') + kindText(kind)
+           + QLatin1Char('\'') + QStringLiteral(" and FarPreMedic = FarMedCodigo")
+           + ordering::orderBy(ordering::List::ReportProducts, coded);
+}
+
+QString laboratoryListQuery(QChar kind, bool coded)
+{
+    return QStringLiteral(" select distinct FarLaboratorios.* from FarLaboratorios,farPrecos,FarMedicamentos ")
+           + QStringLiteral(" where FarPreLabor = FarLabCodigo and FarMedTipo=") + QLatin1Char('\'') + kindText(kind)
+           + QLatin1Char('\'') + QStringLiteral(" and FarPreMedic = FarMedCodigo ")
+           + ordering::orderBy(ordering::List::ReportLaboratories, coded);
+}
+
+namespace {
+
+std::vector<RangeEntry> loadRange(Edition& edition, const QString& sql, const char* code, const char* name)
+{
+    const DataSet ds = edition.db().query(sql);
+    std::vector<RangeEntry> out;
+    out.reserve(ds.size());
+    for (const Row row : ds)
+        out.push_back({row.text(QLatin1String(code)).trimmed(), edition.crypt().decode(row.text(QLatin1String(name)))});
+    return out;
+}
+
+} // namespace
+
+std::vector<RangeEntry> loadProductRange(Edition& edition, QChar kind)
+{
+    return loadRange(edition, productListQuery(kind, edition.coded()), "FARMEDCODIGO", "FARMEDDESCRICAO");
+}
+
+std::vector<RangeEntry> loadLaboratoryRange(Edition& edition, QChar kind)
+{
+    return loadRange(edition, laboratoryListQuery(kind, edition.coded()), "FARLABCODIGO", "FARLABDESCRICAO");
+}
+
+// ---------------------------------------------------------------- statements
+
+QString reportStateQuery(const QString& stateCode)
+{
+    return QStringLiteral("select * FROM farEstados, FARPARAMETROS WHERE ESTADO = ") + sqlQuote(stateCode);
+}
+
+QString rowQuery(const ReportOptions& options, bool coded)
+{
+    QString sql = QStringLiteral(" select * ")
+                  + QStringLiteral(" from FarPrecos,FarMedicamentos,FarApresentacoes,FarLaboratorios ")
+                  + QStringLiteral(" Where FarAprCodigo = FarPreApre ")
+                  + QStringLiteral(" and FarPreLabor = FarLabCodigo and ")
+                  + QStringLiteral(" FarPreMedic = FarMedCodigo and FarMedTipo=") + QLatin1Char('\'')
+                  + kindText(options.kind) + QLatin1Char('\'');
+    if (!coded)
+        for (const RangeFilter& f : kRangeFilters)
+            if (!(options.*f.text).isEmpty())
+                sql += QLatin1String(f.before) + sqlQuote(options.*f.text);
+    if (const std::optional<qint64> edition = editionFilter(options.edition))
+        sql += QStringLiteral(" and FarPreEdicao = ") + QString::number(*edition);
+    if (!coded)
+        sql += options.order == ReportOrder::Laboratory
+                   ? QStringLiteral(" order by FarPrecos.FarLabDescricao,FarPrecos.FarMedDescricao, "
+                                    "farprecos.FarAprDescricao ")
+                   : QStringLiteral(" order by FarPrecos.FarMedDescricao,FarPrecos.FarLabDescricao, "
+                                    "farprecos.FarAprDescricao");
+    return sql;
+}
+
+// ---------------------------------------------------------------- text
+
+QString reportTitle(const ReportOptions& options, std::optional<double> aliquota, const QLocale& locale)
+{
+    const ReportKind& kind = reportKind(options.kind);
+    if (*kind.pmcTitle)
+        return QString::fromUtf8(options.type == price::PriceType::PMC ? kind.pmcTitle : kind.pfabTitle);
+    return QString::fromUtf8(kind.caption) + options.state.trimmed() + QLatin1Char(' ')
+           + (aliquota ? rateText(*aliquota, locale) : QString()) + QLatin1Char('%');
+}
+
+QStringList headingLines(QChar kind, bool freeTradeZone)
+{
+    return {QString::fromUtf8(reportKind(kind).familyHeading),
+            QString::fromUtf8(freeTradeZone ? kZfHeading : kPriceHeading)};
+}
+
+QStringList reportLines(QChar kind, bool freeTradeZone, const std::vector<ReportRow>& rows, const QLocale& locale)
+{
+    QStringList lines = headingLines(kind, freeTradeZone);
+    lines.reserve(qsizetype(rows.size()) * 2 + 2);
+    QString lastProduct, lastLaboratory; // both empty before the first row
+    for (const ReportRow& r : rows) {
+        if (r.product != lastProduct || r.laboratory != lastLaboratory)
+            lines << r.product.trimmed().leftJustified(kProductWidth, QLatin1Char(' ')) + r.laboratory.trimmed();
+        QString line = consult::kIndent + r.presentation.trimmed();
+        if (line.size() + consult::kPriceWidth > kWrapLimit) {
+            lines << line.left(kFirstPart);
+            line = consult::kIndent + line.mid(kFirstPart);
+        }
+        line = consult::withLeader(line, kLeaderWidth);
+        if (freeTradeZone)
+            for (std::size_t i = 0; i < r.zf.size(); ++i)
+                line += consult::rightAligned(consult::formatMoney(r.zf[i], locale), price::kZfWidths[i]);
+        else
+            line += consult::rightAligned(consult::formatMoney(r.price, locale), consult::kPriceWidth);
+        lines << line;
+        lastProduct = r.product;
+        lastLaboratory = r.laboratory;
+    }
+    return lines;
+}
+
+int compareStored(QStringView a, QStringView b)
+{
+    // Equal characters are equal bytes; only where they differ are they
+    // looked up (two characters without a byte both store as '?').
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] == y[i])
+            continue;
+        const int bx = storedByte(QChar(x[i]));
+        const int by = storedByte(QChar(y[i]));
+        if (bx != by)
+            return bx < by ? -1 : 1;
+    }
+    // The rest of the longer one against the blanks of the shorter.
+    const bool aLonger = a.size() > n;
+    for (const QChar c : (aLonger ? a : b).mid(n)) {
+        const int v = storedByte(c);
+        if (v != ' ')
+            return (v > ' ') == aLonger ? 1 : -1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- running
+
+std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& options, const QLocale& locale,
+                                     const ReportProgress& progress)
+{
+    const QString sql = rowQuery(options, edition.coded()); // throws for a bad edition text
+    const bool coded = edition.coded();
+    const Crypt& crypt = edition.crypt();
+
+    // The report state row: the rate for the price and the title.
+    const DataSet stateRows = edition.db().query(reportStateQuery(options.state.trimmed()));
+    const price::StateRecord state = stateRows.empty() ? price::StateRecord{} : price::stateFromRow(stateRows.row(0));
+    std::optional<double> aliquota;
+    if (!stateRows.empty() && !stateRows.row(0).isNull(QStringLiteral("ALIQUOTA")))
+        aliquota = state.aliquota;
+
+    PriceReport report;
+    report.title = reportTitle(options, aliquota, locale);
+    report.freeTradeZone = freeTradeZoneReport(options);
+    report.editionNumber = edition.params().number;
+    const price::PriceRequest request{.type = options.type, .reportKind = options.kind};
+    const price::ZfColumns& zfNames = price::zfColumns(options.type);
+
+    // In a coded edition the ranges compare the decoded names of the product
+    // and laboratory tables.
+    const bool productRange = coded && (!options.productFrom.isEmpty() || !options.productTo.isEmpty());
+    const bool laboratoryRange = coded && (!options.laboratoryFrom.isEmpty() || !options.laboratoryTo.isEmpty());
+
+    std::vector<HeldRow> held;
+    auto cursor = edition.db().openCursor(sql);
+    const Columns c(cursor->columns());
+    std::array<int, 3> zf{};
+    for (std::size_t i = 0; i < zf.size(); ++i) {
+        zf[i] = columnOf(cursor->columns(), zfNames[i]);
+        if (report.freeTradeZone && zf[i] < 0)
+            throw NoSuchColumn(QLatin1String(zfNames[i]));
+    }
+    DataSet batch;
+    while (cursor->fetch(batch, kBatchRows)) {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            auto text = [&](int column) { return batch.at(i, column).toText(); };
+            if (productRange && !inRange(crypt.decode(text(c.productTable)), options.productFrom, options.productTo))
+                continue;
+            if (laboratoryRange
+                && !inRange(crypt.decode(text(c.laboratoryTable)), options.laboratoryFrom, options.laboratoryTo))
+                continue;
+            HeldRow h;
+            h.row.product = crypt.decode(text(c.product));
+            h.row.laboratory = crypt.decode(text(c.laboratory));
+            h.row.presentation = crypt.decode(text(c.presentation));
+            h.row.price = price::CalculaPreco(batch.row(i), state, request, price::Variant::PriceReport).orZero();
+            if (report.freeTradeZone)
+                for (std::size_t k = 0; k < zf.size(); ++k)
+                    h.row.zf[k] = batch.at(i, zf[k]).toDouble();
+            if (coded)
+                h.codes = text(c.labCode) + QLatin1Char('|') + text(c.productCode) + QLatin1Char('|')
+                          + text(c.presentationCode);
+            held.push_back(std::move(h));
+        }
+        if (progress && !progress(qsizetype(held.size())))
+            return std::nullopt;
+    }
+
+    if (coded) {
+        // The order of the statement's clause, on the decoded names.
+        const bool byLaboratory = options.order == ReportOrder::Laboratory;
+        std::stable_sort(held.begin(), held.end(), [byLaboratory](const HeldRow& a, const HeldRow& b) {
+            const QString* ka[] = {byLaboratory ? &a.row.laboratory : &a.row.product,
+                                   byLaboratory ? &a.row.product : &a.row.laboratory, &a.row.presentation, &a.codes};
+            const QString* kb[] = {byLaboratory ? &b.row.laboratory : &b.row.product,
+                                   byLaboratory ? &b.row.product : &b.row.laboratory, &b.row.presentation, &b.codes};
+            for (std::size_t k = 0; k < std::size(ka); ++k)
+                if (const int d = compareStored(*ka[k], *kb[k]))
+                    return d < 0;
+            return false;
+        });
+    }
+
+    std::vector<ReportRow> rows;
+    rows.reserve(held.size());
+    for (HeldRow& h : held)
+        rows.push_back(std::move(h.row));
+    held = {};
+    report.rows = qsizetype(rows.size());
+    report.lines = reportLines(options.kind, report.freeTradeZone, rows, locale);
+    return report;
+}
+
+print::PrintJob reportPrintJob(const PriceReport& report, const QDate& date)
+{
+    print::PrintJob job;
+    job.form = print::findPrintForm(report.freeTradeZone ? QStringLiteral("qrpZF") : QStringLiteral("QRP"));
+    job.editionNumber = report.editionNumber;
+    job.date = date;
+    job.subtitle = report.title;
+    job.lines = report.lines;
+    return job;
+}
+
+QString reportText(const PriceReport& report)
+{
+    QString text = report.title + QLatin1Char('\n');
+    for (const QString& line : report.lines)
+        text += line + QLatin1Char('\n');
+    return text;
+}
+
+} // namespace farq::reports
