@@ -18,6 +18,11 @@ struct GeneratorOptions {
     // One medicine, one material and one solution whose presentation names
     // sit on the page layout's boundaries (products kBoundary*), for pages.
     bool layoutBoundaryRows = false;
+    // Rows of the lists of excluded and included items for their edge cases
+    // (known::kChange*): a new item of the laboratory 923, an excluded item
+    // whose presentation is gone, apostrophes and a double quote, and two new
+    // presentations of one product.
+    bool changeListCases = false;
 };
 
 // Well-known rows every generated edition holds, so tests can address them.
@@ -33,6 +38,14 @@ inline constexpr const char* kBigProduct = "00006";     // the product of bigPro
 inline constexpr const char* kBoundaryMedicine = "A0001"; // presentations of 77, 78 and 155 characters
 inline constexpr const char* kBoundaryMaterial = "A0002"; // the same lengths
 inline constexpr const char* kBoundarySolution = "A0003"; // 75, 76, 99, 100 and 176 characters
+// With changeListCases (names in upper case, as the publisher writes them):
+inline constexpr const char* kChangeLab = "LABORATÓRIO D'ÁVILA LTDA."; // laboratory 001 in both lists
+inline constexpr const char* kChangeExcludedProduct = "DIPIRONA D'OESTE GOTAS"; // excluded: 001.00012.0003
+inline constexpr const char* kChangeExcludedTuss = "TUSS\"12";                 // with a double quote
+inline constexpr const char* kChangeGoneLab = "ZETA FARMA S.A.";  // excluded: 002.00013.9999, presentation gone
+inline constexpr const char* kChangeGoneProduct = "ÁCIDO FÓLICO";
+inline constexpr const char* kChangeHiddenLab = "923";             // a new item never listed
+inline constexpr const char* kChangeIncludedProduct = "AMOXICILINA D'ÁVILA"; // new: 001.00015.0003 and .0001
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.
