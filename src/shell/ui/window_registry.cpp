@@ -4,7 +4,10 @@
 #include "consult/ui/UFarmaquiConsMate.h"
 #include "consult/ui/consult_page.h"
 #include "export/ui/UFarmaquiExporta.h"
+#include "maintenance/ui/UfrmLeitura.h"
 #include "maintenance/ui/UfrmParametros.h"
+#include "maintenance/ui/change_list_page.h"
+#include "maintenance/ui/ufrmManuais.h"
 
 #include <QWidget>
 
@@ -34,11 +37,25 @@ QWidget* parametersWindow(WindowContext& context, QWidget* parent)
     return form;
 }
 
+QWidget* newEditionWindow(WindowContext& context, QWidget* parent) { return new TfrmLeitura(context, parent); }
+
+QWidget* manualsWindow(WindowContext&, QWidget* parent) { return new TfrmManuais(parent); }
+
+template <const maintenance::ChangeList& (*list)()>
+QWidget* changeListPage(WindowContext& context, QWidget* parent)
+{
+    return new ChangeListPage(context, list(), parent);
+}
+
 // Windows with more than their page description.
 const WindowEntry kWindows[] = {
     {"TFFarConsMate", Hosting::Tab, &make<TFFarConsMate>},
     {"TFFarExporta", Hosting::Modal, &exportWindow},
     {"TfrmParametros", Hosting::Modal, &parametersWindow},
+    {"TfrmLeitura", Hosting::Modal, &newEditionWindow},
+    {"TFfarexcluidos", Hosting::Tab, &changeListPage<&maintenance::excludedList>},
+    {"TFfarincluidos", Hosting::Tab, &changeListPage<&maintenance::includedList>},
+    {"TfrmManuais", Hosting::Modal, &manualsWindow},
 };
 
 // A consultation page that is its description alone.
