@@ -14,6 +14,9 @@ const std::vector<Command>& commands()
         consultaCommand(),
         estadoCommand(),
         exportaCommand(),
+        novaEdicaoCommand(),
+        incluidosCommand(),
+        excluidosCommand(),
     };
     return table;
 }

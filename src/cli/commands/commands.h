@@ -9,5 +9,8 @@ namespace farq::cli {
 Command consultaCommand();
 Command estadoCommand();
 Command exportaCommand();
+Command novaEdicaoCommand();
+Command incluidosCommand();
+Command excluidosCommand();
 
 } // namespace farq::cli
