@@ -128,7 +128,7 @@ ChangeListPage::ChangeListPage(WindowContext& context, const maintenance::Change
     dbgrd1->verticalHeader()->hide();
     dbgrd1->verticalHeader()->setDefaultSectionSize(22);
     dbgrd1->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {260, 260, 380, 130};
+    const int widths[] = {230, 230, 330, 120};
     for (int i = 0; i < 4; ++i)
         dbgrd1->setColumnWidth(i, widths[i]);
     layout->addWidget(dbgrd1, 1);
