@@ -10,6 +10,8 @@ namespace farq::cli {
 const std::vector<Command>& commands()
 {
     // Every command of farmaquion-cli, in the order of the general help.
+    // One command a line, so that a new command is a line of its own.
+    // clang-format off
     static const std::vector<Command> table = {
         consultaCommand(),
         estadoCommand(),
@@ -18,6 +20,7 @@ const std::vector<Command>& commands()
         incluidosCommand(),
         excluidosCommand(),
     };
+    // clang-format on
     return table;
 }
 

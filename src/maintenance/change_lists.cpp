@@ -46,8 +46,17 @@ const ChangeList kIncluded{
 const ChangeList* const kLists[] = {&kExcluded, &kIncluded};
 
 // The columns of the list statement, by position (the codes appear twice).
-enum Column { LabCode = 0, LabName = 1, ProductCode = 2, ProductName = 3, PresentationCode = 4, Description = 5,
-              Ean = 9, Tiss = 10, Tuss = 11 };
+enum Column {
+    LabCode = 0,
+    LabName = 1,
+    ProductCode = 2,
+    ProductName = 3,
+    PresentationCode = 4,
+    Description = 5,
+    Ean = 9,
+    Tiss = 10,
+    Tuss = 11
+};
 
 QString filterClause(const char* opening, const QString& text)
 {
@@ -157,7 +166,8 @@ bool likeMatches(const QString& text, const QString& pattern)
         else
             rx += QRegularExpression::escape(QString(c));
     }
-    const QRegularExpression re(QRegularExpression::anchoredPattern(rx), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
+                                QRegularExpression::DotMatchesEverythingOption);
     return re.match(text).hasMatch();
 }
 

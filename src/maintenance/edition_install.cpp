@@ -153,9 +153,10 @@ void checkSource(const QString& source, const QString& editionPath)
 void removeLeftovers(const QString& editionPath)
 {
     const QDir dir = QFileInfo(editionPath).absoluteDir();
-    const QStringList names = dir.entryList({QFileInfo(hiddenPrefix(editionPath, "nova")).fileName() + QLatin1Char('*'),
-                                             QFileInfo(hiddenPrefix(editionPath, "anterior")).fileName() + QLatin1Char('*')},
-                                            QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        dir.entryList({QFileInfo(hiddenPrefix(editionPath, "nova")).fileName() + QLatin1Char('*'),
+                       QFileInfo(hiddenPrefix(editionPath, "anterior")).fileName() + QLatin1Char('*')},
+                      QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names)
         QFile::remove(dir.filePath(name));
 }
@@ -166,7 +167,8 @@ void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw InstallError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(shown(source), in.errorString()));
+        throw InstallError(
+            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(shown(source), in.errorString()));
     const qint64 size = in.size();
     auto copyFailed = [&](const QString& reason) {
         return InstallError(QStringLiteral("Não foi possível copiar o arquivo %1 para a pasta da edição (%2): %3")
@@ -205,9 +207,8 @@ void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
         throw copyFailed(systemReason(errno));
 #endif
     if (copied != size)
-        throw copyFailed(QStringLiteral("o arquivo mudou de tamanho durante a cópia (%1 de %2 bytes)")
-                             .arg(copied)
-                             .arg(size));
+        throw copyFailed(
+            QStringLiteral("o arquivo mudou de tamanho durante a cópia (%1 de %2 bytes)").arg(copied).arg(size));
 }
 
 // The first page says whether the file is a Firebird database at all; the
@@ -216,7 +217,8 @@ void checkHeader(const QString& copy, const QString& source)
 {
     QFile f(copy);
     if (!f.open(QIODevice::ReadOnly))
-        throw InstallError(QStringLiteral("Não foi possível ler a cópia do arquivo %1: %2").arg(shown(source), f.errorString()));
+        throw InstallError(
+            QStringLiteral("Não foi possível ler a cópia do arquivo %1: %2").arg(shown(source), f.errorString()));
     const QByteArray head = f.read(kHeaderBytes);
     const auto notDatabase = [&](const QString& why) {
         return InstallError(
@@ -224,8 +226,8 @@ void checkHeader(const QString& copy, const QString& source)
     };
     if (head.size() < kHeaderBytes)
         throw notDatabase(QStringLiteral("tem só %1 bytes").arg(QFileInfo(source).size()));
-    const unsigned ods =
-        unsigned(static_cast<unsigned char>(head[kOdsOffset])) | unsigned(static_cast<unsigned char>(head[kOdsOffset + 1])) << 8;
+    const unsigned ods = unsigned(static_cast<unsigned char>(head[kOdsOffset]))
+                         | unsigned(static_cast<unsigned char>(head[kOdsOffset + 1])) << 8;
     if (static_cast<unsigned char>(head[0]) != kHeaderPageType || !(ods & kFirebirdOdsFlag))
         throw notDatabase(QStringLiteral("não começa como um banco Firebird"));
 }
@@ -247,8 +249,8 @@ EditionParams checkEdition(EditionDatabase& copy, const QString& path, const QSt
     }
     try {
         QSet<QString> tables;
-        for (const Row r : copy.query(QStringLiteral(
-                 "select RDB$RELATION_NAME from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+        for (const Row r : copy.query(
+                 QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
             tables.insert(r.text(QStringLiteral("RDB$RELATION_NAME")).trimmed().toUpper());
         QStringList missing;
         for (const QString& t : schema::tableNames())

@@ -107,12 +107,13 @@ TEST(CliListas, TextFileIsThePagesFileAndHelpSaysTheLayout)
         e.open(edition);
         QFile f(txt);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(),
-                  maintenance::textFileBytes(maintenance::readChangeList(e, list, maintenance::typedFilters("a", {}, {}))));
+        EXPECT_EQ(f.readAll(), maintenance::textFileBytes(
+                                   maintenance::readChangeList(e, list, maintenance::typedFilters("a", {}, {}))));
 
         const test::CliRun help = runCli({name, "--help"});
         EXPECT_EQ(help.code, 0);
-        EXPECT_TRUE(QString::fromUtf8(help.out).contains(QStringLiteral("separados por \" | \""))) << help.out.constData();
+        EXPECT_TRUE(QString::fromUtf8(help.out).contains(QStringLiteral("separados por \" | \"")))
+            << help.out.constData();
         // A file that cannot be written: exit 1, the reason, nothing on stdout.
         const test::CliRun bad = runCli({"--banco", edition, name, "--txt", out.filePath("falta/x.txt")});
         EXPECT_EQ(bad.code, 1);

@@ -78,7 +78,8 @@ TEST_F(ChangeListPageTest, OpenInTabsWithTheWholeListAndTheirTitles)
     ui::ChangeListPage* excluded = open("Excludos1Click");
     ASSERT_TRUE(excluded);
     EXPECT_EQ(excluded->objectName(), QStringLiteral("TFfarexcluidos"));
-    EXPECT_EQ(main->RzPageControl1->tabText(main->RzPageControl1->currentIndex()), QStringLiteral("Manutenção-Excluídos"));
+    EXPECT_EQ(main->RzPageControl1->tabText(main->RzPageControl1->currentIndex()),
+              QStringLiteral("Manutenção-Excluídos"));
     QStringList titles;
     for (int c = 0; c < 5; ++c)
         titles << excluded->model()->horizontalHeaderItem(c)->text();
@@ -154,7 +155,8 @@ TEST_F(ChangeListPageTest, TextFileHoldsTheWholeListEveryTime)
     chosen = dir.filePath(QStringLiteral("não existe/lista.txt"));
     page->btn2->click();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Não foi possível gravar o arquivo "))) << qPrintable(messages.first());
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Não foi possível gravar o arquivo ")))
+        << qPrintable(messages.first());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Incluídos da edição.txt")});
 }
 

@@ -80,20 +80,20 @@ TEST(ChangeListStatements, ByteForByteWithTheFiltersInTheirOrder)
     EXPECT_EQ(listStatement(excludedList(), {}), kExcludedBase + excludedOrder);
     EXPECT_EQ(listStatement(includedList(), {}), kIncludedBase + QStringLiteral("'923'") + includedOrder);
     // Every filter, apostrophes doubled, in the order product, laboratory, presentation.
-    const ListFilters all = typedFilters(QStringLiteral("dipirona d'oeste"), QStringLiteral("d'ávila"),
-                                         QStringLiteral("Creme 'forte'"));
+    const ListFilters all =
+        typedFilters(QStringLiteral("dipirona d'oeste"), QStringLiteral("d'ávila"), QStringLiteral("Creme 'forte'"));
     EXPECT_EQ(listStatement(excludedList(), all),
-              kExcludedBase + QStringLiteral(" and E.farantemedi like '%DIPIRONA D''OESTE%'") +
-                  QStringLiteral(" and E.farantelabo like '%D''ÁVILA%'") +
-                  QStringLiteral(" and A.faraprdescricao like '%Creme ''forte''%'") + excludedOrder);
+              kExcludedBase + QStringLiteral(" and E.farantemedi like '%DIPIRONA D''OESTE%'")
+                  + QStringLiteral(" and E.farantelabo like '%D''ÁVILA%'")
+                  + QStringLiteral(" and A.faraprdescricao like '%Creme ''forte''%'") + excludedOrder);
     EXPECT_EQ(listStatement(includedList(), {.laboratory = QStringLiteral("ZETA")}),
               kIncludedBase + QStringLiteral("'923' and E.farnovolabo like '%ZETA%'") + includedOrder);
     EXPECT_EQ(listStatement(includedList(), {.presentation = QStringLiteral("Creme")}),
               kIncludedBase + QStringLiteral("'923' and A.faraprdescricao like '%Creme%'") + includedOrder);
     // Coded descriptions: the presentation is filtered on the decoded text, not in the statement.
-    EXPECT_EQ(listStatement(includedList(), {.product = QStringLiteral("X"), .presentation = QStringLiteral("Creme")},
-                            true),
-              kIncludedBase + QStringLiteral("'923' and E.farnovomedi like '%X%'") + includedOrder);
+    EXPECT_EQ(
+        listStatement(includedList(), {.product = QStringLiteral("X"), .presentation = QStringLiteral("Creme")}, true),
+        kIncludedBase + QStringLiteral("'923' and E.farnovomedi like '%X%'") + includedOrder);
 }
 
 TEST(ChangeListStatements, TypedFiltersAndTheDatabasesLike)
@@ -109,12 +109,18 @@ TEST(ChangeListStatements, TypedFiltersAndTheDatabasesLike)
         bool matches;
     };
     const Case cases[] = {
-        {"Creme dermatológico 15 mg", "%mg%", true},    {"Creme dermatológico 15 mg", "%MG%", false},
-        {"Creme dermatológico 15 mg", "%ológico%", true}, {"Creme", "%Creme%", true},
-        {"Creme", "Creme", true},                          {"Creme", "%rem_%", true},
-        {"Creme", "%re_%", true},                          {"Creme", "%x%", false},
-        {"", "%%", true},                                  {"10.5 mg", "%0.5%", true},
-        {"105 mg", "%0.5%", false},                        {"a(b)[c]*+?", "%(b)[c]*+?%", true},
+        {"Creme dermatológico 15 mg", "%mg%", true},
+        {"Creme dermatológico 15 mg", "%MG%", false},
+        {"Creme dermatológico 15 mg", "%ológico%", true},
+        {"Creme", "%Creme%", true},
+        {"Creme", "Creme", true},
+        {"Creme", "%rem_%", true},
+        {"Creme", "%re_%", true},
+        {"Creme", "%x%", false},
+        {"", "%%", true},
+        {"10.5 mg", "%0.5%", true},
+        {"105 mg", "%0.5%", false},
+        {"a(b)[c]*+?", "%(b)[c]*+?%", true},
         {"linha\nseguinte", "%linha%seguinte%", true},
     };
     for (const Case& c : cases)
@@ -167,18 +173,32 @@ TEST(ChangeLists, EachFilterApostrophesAndAGonePresentation)
         std::function<bool(const ChangeRow&)> every = {};
     };
     const Case cases[] = {
-        {"product, typed in lower case", excludedList(), typedFilters(QStringLiteral("dipirona d'oeste"), {}, {}),
+        {"product, typed in lower case",
+         excludedList(),
+         typedFilters(QStringLiteral("dipirona d'oeste"), {}, {}),
          {"001.00012.0003"}},
-        {"laboratory with an apostrophe", includedList(), typedFilters({}, QStringLiteral("d'ávila"), {}), {},
+        {"laboratory with an apostrophe",
+         includedList(),
+         typedFilters({}, QStringLiteral("d'ávila"), {}),
+         {},
          [](const ChangeRow& r) { return r.labName.startsWith(QString::fromUtf8(gen::known::kChangeLab)); }},
-        {"laboratory of a gone presentation", excludedList(), typedFilters({}, QStringLiteral("zeta"), {}),
+        {"laboratory of a gone presentation",
+         excludedList(),
+         typedFilters({}, QStringLiteral("zeta"), {}),
          {"002.00013.9999"}},
-        {"presentation as typed", excludedList(), typedFilters({}, {}, fragment), {},
+        {"presentation as typed",
+         excludedList(),
+         typedFilters({}, {}, fragment),
+         {},
          [&](const ChangeRow& r) { return r.presentation.contains(fragment); }},
-        {"presentation compared as typed, case counting", excludedList(),
-         typedFilters({}, {}, creme.toUpper() == creme ? creme.toLower() : creme.toUpper()), {}},
-        {"every filter", includedList(),
-         typedFilters(QStringLiteral("amoxicilina d'"), QStringLiteral("laboratório d'"), creme), {"001.00015.0003"}},
+        {"presentation compared as typed, case counting",
+         excludedList(),
+         typedFilters({}, {}, creme.toUpper() == creme ? creme.toLower() : creme.toUpper()),
+         {}},
+        {"every filter",
+         includedList(),
+         typedFilters(QStringLiteral("amoxicilina d'"), QStringLiteral("laboratório d'"), creme),
+         {"001.00015.0003"}},
         {"a text nobody has", includedList(), typedFilters(QStringLiteral("nenhum'"), {}, {}), {}},
     };
     for (const Case& c : cases) {
@@ -210,18 +230,17 @@ TEST(ChangeLists, TextFileBytes)
     const std::vector<ChangeRow> rows = readChangeList(*e, excludedList(), {});
     const ChangeRow* known = findRow(rows, QStringLiteral("001.00012.0003"));
     ASSERT_TRUE(known);
-    EXPECT_EQ(gridCells(*known),
-              (QStringList{QStringLiteral("LABORATÓRIO D'ÁVILA LTDA.               "),
-                           QStringLiteral("DIPIRONA D'OESTE GOTAS                  "),
-                           storedDescription(*e, QStringLiteral("0003")), QStringLiteral("001.00012.0003"),
-                           QStringLiteral("90000012  ")}));
+    EXPECT_EQ(gridCells(*known), (QStringList{QStringLiteral("LABORATÓRIO D'ÁVILA LTDA.               "),
+                                              QStringLiteral("DIPIRONA D'OESTE GOTAS                  "),
+                                              storedDescription(*e, QStringLiteral("0003")),
+                                              QStringLiteral("001.00012.0003"), QStringLiteral("90000012  ")}));
     // Ten quoted fields, as read (blanks kept, the double quote not escaped),
     // Windows-1252, CR LF.
     const QByteArray line = "\"001\";\"LABORAT\xD3RIO D'\xC1VILA LTDA.               \";\"00012\";"
-                            "\"DIPIRONA D'OESTE GOTAS                  \";\"0003\";\"" +
-                            toCp1252(storedDescription(*e, QStringLiteral("0003"))) +
-                            "\";\"001.00012.0003\";\"7891234567895\";\"90000012  \";\"TUSS\"12" +
-                            QByteArray(43, ' ') + "\"\r\n";
+                            "\"DIPIRONA D'OESTE GOTAS                  \";\"0003\";\""
+                            + toCp1252(storedDescription(*e, QStringLiteral("0003")))
+                            + "\";\"001.00012.0003\";\"7891234567895\";\"90000012  \";\"TUSS\"12" + QByteArray(43, ' ')
+                            + "\"\r\n";
     EXPECT_EQ(textFileBytes({*known}), line);
 
     const QByteArray whole = textFileBytes(rows);
@@ -314,8 +333,12 @@ TEST(ChangeLists, PrintedListOnItsLandscapeForm)
     // A presentation longer than its column continues under it, word by word.
     const QString text = QStringLiteral("Cápsula gelatinosa dura 55 mg, caixa com 1 unidades acondicionadas em "
                                         "embalagem hospitalar com identificação individual e lacre de segurança");
-    const ChangeRow longOne{.labCode = "001", .labName = "LAB", .productCode = "00001", .productName = "PROD",
-                            .presentationCode = "0001", .presentation = text};
+    const ChangeRow longOne{.labCode = "001",
+                            .labName = "LAB",
+                            .productCode = "00001",
+                            .productName = "PROD",
+                            .presentationCode = "0001",
+                            .presentation = text};
     const print::PrintJob job = listPrintJob(excludedList(), {longOne}, 811, QDate(2026, 11, 5));
     ASSERT_EQ(job.lines.size(), 3);
     EXPECT_EQ(job.lines[0].mid(150), QStringLiteral("001.00001.0001"));

@@ -178,7 +178,8 @@ TEST_F(InstallTest, OldLayoutIsUpgradedAndEveryParametersRowGetsTheState)
     {
         EditionDatabase db;
         db.connect(source);
-        db.execute(QStringLiteral("INSERT INTO FARPARAMETROS (ID, FARPARAESTADO, FARNUMEROEDICAO) VALUES (2, 'SP', 811)"));
+        db.execute(
+            QStringLiteral("INSERT INTO FARPARAMETROS (ID, FARPARAESTADO, FARNUMEROEDICAO) VALUES (2, 'SP', 811)"));
         db.execute(QStringLiteral("INSERT INTO FARPARAMETROS (ID, FARPARAESTADO) VALUES (3, NULL)"));
     }
     install(source);
@@ -240,7 +241,8 @@ TEST_F(InstallTest, AnOlderEditionAsksAndGoesInOnlyWhenAllowed)
         install(source);
         ADD_FAILURE() << "an older edition went in without being allowed";
     } catch (const InstallError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("edição 811, anterior à edição 812"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("edição 811, anterior à edição 812")))
+            << qPrintable(e.message());
     }
     expectUnchanged();
 
@@ -297,7 +299,8 @@ const std::vector<Drill>& drills()
          QStringLiteral("tem só 13 bytes")},
         {"a long text file",
          [](const QString&, const QString& s) {
-             return writeBytes(s + QStringLiteral("/texto.gdb"), QByteArray("FARQDB edição de teste\r\n").repeated(2000));
+             return writeBytes(s + QStringLiteral("/texto.gdb"),
+                               QByteArray("FARQDB edição de teste\r\n").repeated(2000));
          },
          QStringLiteral("não começa como um banco Firebird")},
         {"a truncated copy",
@@ -466,8 +469,10 @@ TEST(InstallTexts, MessagesAndStatementAsTheWindowSendsThem)
 {
     EXPECT_EQ(installFailureText(QStringLiteral("motivo")),
               QStringLiteral("Aconteceu um erro ao tentar atualizar o sistema\rmotivo"));
-    EXPECT_EQ(restoreStateStatement(QStringLiteral("SP")), QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'SP'"));
-    EXPECT_EQ(restoreStateStatement(QStringLiteral("X'")), QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'X'''"));
+    EXPECT_EQ(restoreStateStatement(QStringLiteral("SP")),
+              QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'SP'"));
+    EXPECT_EQ(restoreStateStatement(QStringLiteral("X'")),
+              QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'X'''"));
     EXPECT_EQ(backupPathFor(QStringLiteral("/a/b/FARQDB.GDB")), QStringLiteral("/a/b/FARQDB.anterior.GDB"));
     EXPECT_EQ(backupPathFor(QStringLiteral("/a/b/edicao")), QStringLiteral("/a/b/edicao.anterior"));
 }

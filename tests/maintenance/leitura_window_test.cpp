@@ -56,8 +56,9 @@ protected:
             return answer;
         };
         form->endProgram = [this] { ++ended; };
-        QObject::connect(form.get(), &TfrmLeitura::stepShown, form.get(),
-                         [this](const QString& text, int gauge) { steps << QStringLiteral("%1 %2").arg(gauge).arg(text); });
+        QObject::connect(form.get(), &TfrmLeitura::stepShown, form.get(), [this](const QString& text, int gauge) {
+            steps << QStringLiteral("%1 %2").arg(gauge).arg(text);
+        });
     }
 
     QString newEdition(const gen::GeneratorOptions& options)
@@ -131,9 +132,10 @@ TEST_F(LeituraWindowTest, InstallsShowsEveryStepInOrderAndEndsTheProgram)
 {
     chosen = newEdition(test::codedEdition(80));
     form->RzBitBtn2->click();
-    EXPECT_EQ(steps, (QStringList{"1 Verificando arquivo...", "2 Compilando novas informações...",
-                                  "2 Atualizando informações...", "3 Atualizando informações...",
-                                  "4 Testando conexão com as novas informações...", "4 Conexão efetuada com sucesso..."}));
+    EXPECT_EQ(steps,
+              (QStringList{"1 Verificando arquivo...", "2 Compilando novas informações...",
+                           "2 Atualizando informações...", "3 Atualizando informações...",
+                           "4 Testando conexão com as novas informações...", "4 Conexão efetuada com sucesso..."}));
     EXPECT_EQ(messages, QStringList{message(QMessageBox::Information,
                                             QStringLiteral("Leitura efetuada. O sistema será fechado para concluir a "
                                                            "atualização por favor inicie o aplicativo novamente."))});
@@ -154,7 +156,7 @@ TEST_F(LeituraWindowTest, NoFileChosenWarnsAndChangesNothing)
     chosen.clear();
     form->RzBitBtn2Click();
     EXPECT_EQ(messages, QStringList{message(QMessageBox::Warning, QStringLiteral("Não foi informado o arquivo da nova "
-                                                                                  "versão!"))});
+                                                                                 "versão!"))});
     EXPECT_TRUE(steps.isEmpty());
     expectIdle();
     expectEditionAsBefore();
@@ -196,8 +198,8 @@ TEST_F(LeituraWindowTest, FailuresShowTheReasonKeepTheEditionAndLetTheUserTryAga
             };
         form->RzBitBtn2->click();
         ASSERT_EQ(messages.size(), 1);
-        const QString prefix = message(QMessageBox::Warning,
-                                       QStringLiteral("Aconteceu um erro ao tentar atualizar o sistema\r"));
+        const QString prefix =
+            message(QMessageBox::Warning, QStringLiteral("Aconteceu um erro ao tentar atualizar o sistema\r"));
         EXPECT_TRUE(messages.first().startsWith(prefix)) << qPrintable(messages.first());
         EXPECT_TRUE(messages.first().contains(a.reason)) << qPrintable(messages.first());
         EXPECT_EQ(steps.first(), QStringLiteral("1 Verificando arquivo..."));

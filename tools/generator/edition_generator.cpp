@@ -749,7 +749,7 @@ void writeChangeListCases(EditionDatabase& db)
     };
     for (const ChangeRow& r : rows) {
         const QString p = QLatin1String(r.table) == QLatin1String("FAREXCLUIDOS") ? QStringLiteral("FARANTE")
-                                                                                 : QStringLiteral("FARNOVO");
+                                                                                  : QStringLiteral("FARNOVO");
         auto b = db.prepareBulk(QStringLiteral("INSERT INTO %1 (%2CLAB, %2LABO, %2CMED, %2MEDI, %2CAPR, %2EAN, "
                                                "%2TISS, TUSS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                                     .arg(QLatin1String(r.table), p));

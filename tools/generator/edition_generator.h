@@ -39,12 +39,12 @@ inline constexpr const char* kBoundaryMedicine = "A0001"; // presentations of 77
 inline constexpr const char* kBoundaryMaterial = "A0002"; // the same lengths
 inline constexpr const char* kBoundarySolution = "A0003"; // 75, 76, 99, 100 and 176 characters
 // With changeListCases (names in upper case, as the publisher writes them):
-inline constexpr const char* kChangeLab = "LABORATÓRIO D'ÁVILA LTDA."; // laboratory 001 in both lists
+inline constexpr const char* kChangeLab = "LABORATÓRIO D'ÁVILA LTDA.";          // laboratory 001 in both lists
 inline constexpr const char* kChangeExcludedProduct = "DIPIRONA D'OESTE GOTAS"; // excluded: 001.00012.0003
-inline constexpr const char* kChangeExcludedTuss = "TUSS\"12";                 // with a double quote
-inline constexpr const char* kChangeGoneLab = "ZETA FARMA S.A.";  // excluded: 002.00013.9999, presentation gone
+inline constexpr const char* kChangeExcludedTuss = "TUSS\"12";                  // with a double quote
+inline constexpr const char* kChangeGoneLab = "ZETA FARMA S.A."; // excluded: 002.00013.9999, presentation gone
 inline constexpr const char* kChangeGoneProduct = "ÁCIDO FÓLICO";
-inline constexpr const char* kChangeHiddenLab = "923";             // a new item never listed
+inline constexpr const char* kChangeHiddenLab = "923";                       // a new item never listed
 inline constexpr const char* kChangeIncludedProduct = "AMOXICILINA D'ÁVILA"; // new: 001.00015.0003 and .0001
 } // namespace known
 

@@ -28,7 +28,9 @@ int main(int argc, char** argv)
     QCommandLineOption big(QStringLiteral("apresentacoes-grande"),
                            QStringLiteral("Apresentações do produto 00006 (página longa)."), QStringLiteral("N"),
                            QStringLiteral("0"));
-    p.addOptions({edition, rows, seed, state, old, big});
+    QCommandLineOption changeLists(QStringLiteral("casos-listas"),
+                                   QStringLiteral("Linhas de casos das listas de excluídos e incluídos."));
+    p.addOptions({edition, rows, seed, state, old, big, changeLists});
     p.process(app);
     QTextStream err(stderr);
     if (p.positionalArguments().size() != 1) {
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
     }
     o.state = p.value(state);
     o.oldLayout = p.isSet(old);
+    o.changeListCases = p.isSet(changeLists);
     QElapsedTimer t;
     t.start();
     try {

@@ -50,7 +50,8 @@ ManualPdf renderManual(const QString& htmlPath, const QString& styleSheet, const
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&buffer);
     pdf.setResolution(kResolution);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMarginsMm, QPageLayout::Millimeter));
+    pdf.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMarginsMm, QPageLayout::Millimeter));
     pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("Farmáquion Revista Eletrônica"));
 

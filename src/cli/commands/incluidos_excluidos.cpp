@@ -17,9 +17,9 @@ int runList(const ChangeList& list, Context& ctx, const Args& args)
         throw UsageError(QStringLiteral("%1: argumento inesperado: %2").arg(name, args.positional().first()));
     if (args.has(QStringLiteral("--txt")) && args.value(QStringLiteral("--txt")).isEmpty())
         throw UsageError(QStringLiteral("%1: a opção --txt exige um arquivo").arg(name));
-    const ListFilters filters = typedFilters(args.value(QStringLiteral("--medicamento")),
-                                             args.value(QStringLiteral("--laboratorio")),
-                                             args.value(QStringLiteral("--apresentacao")));
+    const ListFilters filters =
+        typedFilters(args.value(QStringLiteral("--medicamento")), args.value(QStringLiteral("--laboratorio")),
+                     args.value(QStringLiteral("--apresentacao")));
     const std::vector<ChangeRow> rows = readChangeList(ctx.edition, list, filters);
     if (args.has(QStringLiteral("--txt"))) {
         const QString error = writeFileAtomically(args.value(QStringLiteral("--txt")), textFileBytes(rows));
@@ -36,8 +36,9 @@ Command listCommand(const ChangeList& list, const QString& page, const QString& 
 {
     const QString name = QLatin1String(list.cliName);
     return {name,
-            name + QStringLiteral(" [--medicamento TEXTO] [--laboratorio TEXTO] [--apresentacao TEXTO] "
-                                  "[--txt ARQUIVO]"),
+            name
+                + QStringLiteral(" [--medicamento TEXTO] [--laboratorio TEXTO] [--apresentacao TEXTO] "
+                                 "[--txt ARQUIVO]"),
             QStringLiteral(
                 "Lista %1, como a página %2 (Manutenção): uma linha por item, na ordem da página, com o "
                 "laboratório, o medicamento, a apresentação, o código Farmáquion e o código TISS separados por "

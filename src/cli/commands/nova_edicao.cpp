@@ -57,18 +57,18 @@ int run(Context& ctx, const Args& args)
 
 Command novaEdicaoCommand()
 {
-    return {kCmd,
-            QStringLiteral("nova-edicao ARQUIVO [--forcar]"),
-            QStringLiteral(
-                "Instala o ARQUIVO de uma nova edição no lugar da edição em uso, como a janela Leitura Nova "
-                "Edição: guarda o estado salvo e atualiza a estrutura do banco. O arquivo é copiado para junto "
-                "da edição e verificado antes de substituí-la; em qualquer falha a edição em uso fica como "
-                "estava e nada temporário fica na pasta. A edição anterior fica guardada ao lado "
-                "(FARQDB.anterior.GDB).\n\nSaída: 0 instalada; 1 o arquivo não pôde ser instalado (o motivo vai "
-                "para a saída de erros); 2 uso incorreto."),
-            {{QStringLiteral("--forcar"), false,
-              QStringLiteral("instala também um arquivo de edição anterior à edição em uso")}},
-            run};
+    return {
+        kCmd,
+        QStringLiteral("nova-edicao ARQUIVO [--forcar]"),
+        QStringLiteral("Instala o ARQUIVO de uma nova edição no lugar da edição em uso, como a janela Leitura Nova "
+                       "Edição: guarda o estado salvo e atualiza a estrutura do banco. O arquivo é copiado para junto "
+                       "da edição e verificado antes de substituí-la; em qualquer falha a edição em uso fica como "
+                       "estava e nada temporário fica na pasta. A edição anterior fica guardada ao lado "
+                       "(FARQDB.anterior.GDB).\n\nSaída: 0 instalada; 1 o arquivo não pôde ser instalado (o motivo vai "
+                       "para a saída de erros); 2 uso incorreto."),
+        {{QStringLiteral("--forcar"), false,
+          QStringLiteral("instala também um arquivo de edição anterior à edição em uso")}},
+        run};
 }
 
 } // namespace farq::cli

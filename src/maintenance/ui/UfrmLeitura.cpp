@@ -79,8 +79,8 @@ TfrmLeitura::TfrmLeitura(farq::ui::WindowContext& context, QWidget* parent) : QD
     Label2->setFont(title);
     Label2->setGeometry(156, 14, 320, 26);
 
-    RzBitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Atualizar para nova edição"),
-                                this);
+    RzBitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown),
+                                QStringLiteral("Atualizar para nova edição"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
     RzBitBtn2->setGeometry(156, 52, 300, 38);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmLeitura::RzBitBtn2Click);

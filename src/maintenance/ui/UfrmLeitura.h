@@ -21,13 +21,13 @@ public:
     explicit TfrmLeitura(farq::ui::WindowContext& context, QWidget* parent = nullptr);
     ~TfrmLeitura() override;
 
-    QLabel* Label2 = nullptr;        // title
-    QLabel* Image1 = nullptr;        // decoration
+    QLabel* Label2 = nullptr;         // title
+    QLabel* Image1 = nullptr;         // decoration
     QPushButton* RzBitBtn2 = nullptr; // "Atualizar para nova edição"
-    QLabel* lbLeitura = nullptr;     // step text
-    QProgressBar* Gauge1 = nullptr;  // step counter, 0 to 4
-    QLineEdit* edtPath = nullptr;    // the chosen file
-    QLabel* Label1 = nullptr;        // "Caminho do arquivo de atualização", not shown
+    QLabel* lbLeitura = nullptr;      // step text
+    QProgressBar* Gauge1 = nullptr;   // step counter, 0 to 4
+    QLineEdit* edtPath = nullptr;     // the chosen file
+    QLabel* Label1 = nullptr;         // "Caminho do arquivo de atualização", not shown
 
     // The installation.
     void RzBitBtn2Click();

@@ -67,7 +67,7 @@ ChangeListPage::ChangeListPage(WindowContext& context, const maintenance::Change
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("txt"));
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                      : QString();
+                                                                                       : QString();
     };
 
     auto* layout = new QVBoxLayout(this);

@@ -26,13 +26,13 @@ public:
     ChangeListPage(WindowContext& context, const maintenance::ChangeList& list, QWidget* parent = nullptr);
     ~ChangeListPage() override;
 
-    QLineEdit* edt1 = nullptr;        // "Medicamento", typed in upper case
-    QLineEdit* edt2 = nullptr;        // "Laboratório", typed in upper case
-    QLineEdit* edt3 = nullptr;        // "Apresentação", as typed
-    QPushButton* btn6 = nullptr;      // "Executar"
-    QPushButton* btn1 = nullptr;      // "Limpar seleção"
-    QPushButton* btn5 = nullptr;      // "Relatório"
-    QPushButton* btn2 = nullptr;      // "Gerar .txt"
+    QLineEdit* edt1 = nullptr;          // "Medicamento", typed in upper case
+    QLineEdit* edt2 = nullptr;          // "Laboratório", typed in upper case
+    QLineEdit* edt3 = nullptr;          // "Apresentação", as typed
+    QPushButton* btn6 = nullptr;        // "Executar"
+    QPushButton* btn1 = nullptr;        // "Limpar seleção"
+    QPushButton* btn5 = nullptr;        // "Relatório"
+    QPushButton* btn2 = nullptr;        // "Gerar .txt"
     QPushButton* btnSBT_SAIR = nullptr; // "Sair" (hidden)
     QTableView* dbgrd1 = nullptr;
 
