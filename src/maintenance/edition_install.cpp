@@ -365,9 +365,13 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
         if (hooks.step)
             hooks.step(s);
     };
-    const QString editionPath = edition.db().path();
-    if (editionPath.isEmpty())
+    const QString openedPath = edition.db().path();
+    if (openedPath.isEmpty())
         throw InstallError(QStringLiteral("Nenhuma edição está aberta."));
+    // The file itself, when the edition is reached through a link: the new
+    // edition takes its place in its own folder and the link keeps working.
+    const QString canonical = QFileInfo(openedPath).canonicalFilePath();
+    const QString editionPath = canonical.isEmpty() ? openedPath : canonical;
     InstallResult result;
     result.currentNumber = edition.params().number;
 
@@ -427,7 +431,7 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
 
     // The new file is complete and checked: the edition's connection closes
     // and the new file takes the edition's name in one step.
-    ReopenOnFailure reopen(edition, editionPath);
+    ReopenOnFailure reopen(edition, openedPath);
     try {
         edition.db().disconnect();
     } catch (const DatabaseError&) {
@@ -463,7 +467,7 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
 
     step(InstallStep::Testing);
     try {
-        edition.open(editionPath);
+        edition.open(openedPath);
     } catch (const DatabaseError& e) {
         throw InstallError(QStringLiteral("A nova edição foi instalada em %1, mas não foi possível abri-la: %2")
                                .arg(shown(editionPath), e.message()));

@@ -197,6 +197,30 @@ TEST_F(InstallTest, OldLayoutIsUpgradedAndEveryParametersRowGetsTheState)
     EXPECT_EQ(folderEntries(folder), (QStringList{"FARQDB.GDB", "FARQDB.anterior.GDB"}));
 }
 
+TEST(InstallThroughALink, TheFileBehindTheLinkIsReplacedAndTheLinkKeepsWorking)
+{
+    // The program's folder names the edition through a link to a data folder.
+    const QString real = test::editionCopy(test::clearEdition(60));
+    QTemporaryDir program;
+    const QString link = program.filePath(QStringLiteral("FARQDB.GDB"));
+    ASSERT_TRUE(QFile::link(real, link));
+    Edition edition;
+    edition.open(link);
+    QTemporaryDir incoming;
+    const QString source = incoming.filePath(QStringLiteral("nova.gdb"));
+    ASSERT_TRUE(QFile::rename(test::editionCopy(test::codedEdition(60)), source));
+
+    const InstallResult r = installNewEdition(edition, {.source = source, .state = edition.params().state});
+    EXPECT_EQ(edition.db().path(), link);
+    EXPECT_EQ(edition.params().number, 812);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_EQ(r.backup, backupPathFor(real));
+    EXPECT_EQ(folderEntries(program.path()), QStringList{QStringLiteral("FARQDB.GDB")});
+    Edition behind;
+    behind.open(real);
+    EXPECT_EQ(behind.params().number, 812);
+}
+
 TEST_F(InstallTest, TheSameEditionNumberInstallsWithoutAsking)
 {
     openEdition(test::clearEdition(120));
