@@ -11,12 +11,18 @@ namespace farq::cli {
 const std::vector<Command>& commands()
 {
     // Every command of farmaquion-cli, in the order of the general help.
+    // One command a line, so that a new command is a line of its own.
+    // clang-format off
     static const std::vector<Command> table = {
         consultaCommand(),
         estadoCommand(),
         exportaCommand(),
         relatorioCommand(),
+        novaEdicaoCommand(),
+        incluidosCommand(),
+        excluidosCommand(),
     };
+    // clang-format on
     return table;
 }
 

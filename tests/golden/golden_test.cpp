@@ -111,6 +111,8 @@ std::optional<gen::GeneratorOptions> editionOptions(const QByteArray& bytes, QSt
             o.hierarchyRows = boolean();
         else if (key == QLatin1String("reportRows"))
             o.reportRows = boolean();
+        else if (key == QLatin1String("changeListCases"))
+            o.changeListCases = boolean();
         else {
             *error = QStringLiteral("unknown edition option: ") + key;
             return std::nullopt;

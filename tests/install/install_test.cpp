@@ -1,5 +1,5 @@
 // cmake --install lays out a program folder that runs from anywhere: the two
-// programs and the Firebird root beside them, nothing of the tests. The
+// programs, their manuals and the Firebird root beside them, nothing of the tests. The
 // installed command line finds its edition beside itself, whatever the
 // working folder, and reads the root's own firebird.conf.
 #include "cli/cli.h"
@@ -103,14 +103,17 @@ protected:
     static inline QString log_;
 };
 
-TEST_F(InstalledFolder, HoldsTheProgramsAndTheFirebirdRootOnly)
+TEST_F(InstalledFolder, HoldsTheProgramsTheManualsAndTheFirebirdRootOnly)
 {
     QSet<QString> expected{"bin",
                            "bin/farmaquion",
                            "bin/farmaquion-cli",
                            "bin/firebird",
                            "bin/firebird/firebird.conf",
-                           "bin/firebird/plugins.conf"};
+                           "bin/firebird/plugins.conf",
+                           "bin/Farmaquion_Instalação.pdf",
+                           "bin/Farmaquion_Utilização.pdf",
+                           "bin/ExportaTXT.pdf"};
     for (const QString& e : kEngineEntries)
         if (QFileInfo::exists(QStringLiteral(FARQ_SYSTEM_FIREBIRD_ROOT "/") + e))
             expected.insert(QStringLiteral("bin/firebird/") + e);

@@ -143,6 +143,8 @@ const char* const kSubstanceNames[] = {"Amoxicilina",
 // Substances 10 to 13 (ciclofosfamida .. fluoruracila) are oncological.
 bool oncologicalSubstance(int index) { return index >= 10 && index <= 13; }
 
+void writeChangeListCases(EditionDatabase& db);
+
 class Generator {
 public:
     Generator(const GeneratorOptions& o) : opt(o), rng(o.seed), coded(o.edition > 811) {}
@@ -164,6 +166,8 @@ public:
         fileHierarchyRows();
         writePrices();
         writeChanges();
+        if (opt.changeListCases)
+            writeChangeListCases(db);
         db.disconnect();
     }
 
@@ -937,5 +941,50 @@ void generateEdition(const QString& path, const GeneratorOptions& options)
     Generator g(options);
     g.run(path);
 }
+
+namespace {
+
+// The edge cases of the lists of excluded and included items. Their names are
+// plain text in every edition; the presentations they name are the
+// generator's own (0001, 0003) or one that is gone (9999).
+void writeChangeListCases(EditionDatabase& db)
+{
+    struct ChangeRow {
+        const char* table;
+        const char* lab;
+        const char* labName;
+        const char* product;
+        const char* productName;
+        const char* presentation;
+        const char* ean;
+        const char* tiss;
+        const char* tuss; // nullptr: null
+    };
+    const ChangeRow rows[] = {
+        {"FAREXCLUIDOS", "001", known::kChangeLab, "00012", known::kChangeExcludedProduct, "0003", "7891234567895",
+         "90000012", known::kChangeExcludedTuss},
+        {"FAREXCLUIDOS", "002", known::kChangeGoneLab, "00013", known::kChangeGoneProduct, "9999", "", "90000013",
+         nullptr},
+        {"FARNOVOS", known::kChangeHiddenLab, "LABORATÓRIO INTERNO", "00014", "PRODUTO INTERNO", "0001",
+         "7890000009230", "90009230", "20923"},
+        {"FARNOVOS", "001", known::kChangeLab, "00015", known::kChangeIncludedProduct, "0003", "7891234500153",
+         "90000015", "20015"},
+        {"FARNOVOS", "001", known::kChangeLab, "00015", known::kChangeIncludedProduct, "0001", "7891234500151",
+         "90000016", "20016"},
+    };
+    for (const ChangeRow& r : rows) {
+        const QString p = QLatin1String(r.table) == QLatin1String("FAREXCLUIDOS") ? QStringLiteral("FARANTE")
+                                                                                  : QStringLiteral("FARNOVO");
+        auto b = db.prepareBulk(QStringLiteral("INSERT INTO %1 (%2CLAB, %2LABO, %2CMED, %2MEDI, %2CAPR, %2EAN, "
+                                               "%2TISS, TUSS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                                    .arg(QLatin1String(r.table), p));
+        b->run({QString::fromUtf8(r.lab), QString::fromUtf8(r.labName), QString::fromUtf8(r.product),
+                QString::fromUtf8(r.productName), QString::fromUtf8(r.presentation), QString::fromUtf8(r.ean),
+                QString::fromUtf8(r.tiss), r.tuss ? Value(QString::fromUtf8(r.tuss)) : Value()});
+        b->commit();
+    }
+}
+
+} // namespace
 
 } // namespace farq::gen

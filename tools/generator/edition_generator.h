@@ -31,6 +31,11 @@ struct GeneratorOptions {
     // product name at two laboratories with presentations of 87, 88, 95 and
     // 120 characters, and a product name with an apostrophe.
     bool reportRows = false;
+    // Rows of the lists of excluded and included items for their edge cases
+    // (known::kChange*): a new item of the laboratory 923, an excluded item
+    // whose presentation is gone, apostrophes and a double quote, and two new
+    // presentations of one product.
+    bool changeListCases = false;
 };
 
 // Well-known rows every generated edition holds, so tests can address them.
@@ -74,6 +79,14 @@ inline constexpr const char* kHierarchyMaterial2 = "H0002";
 // With reportRows, medicines:
 inline constexpr const char* kReportLongName = "R0001";   // 70-character name, laboratories 001 and 002
 inline constexpr const char* kReportApostrophe = "R0002"; // "Pomada D'Ouro Cicatrizante", laboratory 001
+// With changeListCases (names in upper case, as the publisher writes them):
+inline constexpr const char* kChangeLab = "LABORATÓRIO D'ÁVILA LTDA.";          // laboratory 001 in both lists
+inline constexpr const char* kChangeExcludedProduct = "DIPIRONA D'OESTE GOTAS"; // excluded: 001.00012.0003
+inline constexpr const char* kChangeExcludedTuss = "TUSS\"12";                  // with a double quote
+inline constexpr const char* kChangeGoneLab = "ZETA FARMA S.A."; // excluded: 002.00013.9999, presentation gone
+inline constexpr const char* kChangeGoneProduct = "ÁCIDO FÓLICO";
+inline constexpr const char* kChangeHiddenLab = "923";                       // a new item never listed
+inline constexpr const char* kChangeIncludedProduct = "AMOXICILINA D'ÁVILA"; // new: 001.00015.0003 and .0001
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.

@@ -35,7 +35,9 @@ int main(int argc, char** argv)
     QCommandLineOption report(QStringLiteral("linhas-relatorio"),
                               QStringLiteral("Medicamentos do relatório de preços (nome de 70 caracteres, "
                                              "apresentações longas, apóstrofo)."));
-    p.addOptions({edition, rows, seed, state, old, big, codes, hierarchy, report});
+    QCommandLineOption changeLists(QStringLiteral("casos-listas"),
+                                   QStringLiteral("Linhas de casos das listas de excluídos e incluídos."));
+    p.addOptions({edition, rows, seed, state, old, big, codes, hierarchy, report, changeLists});
     p.process(app);
     QTextStream err(stderr);
     if (p.positionalArguments().size() != 1) {
@@ -57,6 +59,7 @@ int main(int argc, char** argv)
     o.codeRows = p.isSet(codes);
     o.hierarchyRows = p.isSet(hierarchy);
     o.reportRows = p.isSet(report);
+    o.changeListCases = p.isSet(changeLists);
     QElapsedTimer t;
     t.start();
     try {

@@ -10,5 +10,8 @@ Command consultaCommand();
 Command estadoCommand();
 Command exportaCommand();
 Command relatorioCommand();
+Command novaEdicaoCommand();
+Command incluidosCommand();
+Command excluidosCommand();
 
 } // namespace farq::cli

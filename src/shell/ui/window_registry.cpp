@@ -5,8 +5,11 @@
 #include "consult/ui/UFarmaquiHierarquia.h"
 #include "consult/ui/consult_page.h"
 #include "export/ui/UFarmaquiExporta.h"
+#include "maintenance/ui/UfrmLeitura.h"
 #include "maintenance/ui/UfrmParametros.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
+#include "maintenance/ui/change_list_page.h"
+#include "maintenance/ui/ufrmManuais.h"
 
 #include <QWidget>
 
@@ -36,6 +39,16 @@ QWidget* parametersWindow(WindowContext& context, QWidget* parent)
     return form;
 }
 
+QWidget* newEditionWindow(WindowContext& context, QWidget* parent) { return new TfrmLeitura(context, parent); }
+
+QWidget* manualsWindow(WindowContext&, QWidget* parent) { return new TfrmManuais(parent); }
+
+template <const maintenance::ChangeList& (*list)()>
+QWidget* changeListPage(WindowContext& context, QWidget* parent)
+{
+    return new ChangeListPage(context, list(), parent);
+}
+
 // Windows with more than their page description.
 const WindowEntry kWindows[] = {
     {"TFFarConsMate", Hosting::Tab, &make<TFFarConsMate>},
@@ -43,6 +56,10 @@ const WindowEntry kWindows[] = {
     {"TFFarExporta", Hosting::Modal, &exportWindow},
     {"TfrmParametros", Hosting::Modal, &parametersWindow},
     {"TFFarRelatorioPreco", Hosting::Modal, &make<TFFarRelatorioPreco>},
+    {"TfrmLeitura", Hosting::Modal, &newEditionWindow},
+    {"TFfarexcluidos", Hosting::Tab, &changeListPage<&maintenance::excludedList>},
+    {"TFfarincluidos", Hosting::Tab, &changeListPage<&maintenance::includedList>},
+    {"TfrmManuais", Hosting::Modal, &manualsWindow},
 };
 
 // A consultation page that is its description alone.
