@@ -105,6 +105,8 @@ std::optional<gen::GeneratorOptions> editionOptions(const QByteArray& bytes, QSt
             o.bigProductPresentations = value.toInt(&ok);
         else if (key == QLatin1String("layoutBoundaryRows"))
             o.layoutBoundaryRows = boolean();
+        else if (key == QLatin1String("laboratorySubstanceRows"))
+            o.laboratorySubstanceRows = boolean();
         else {
             *error = QStringLiteral("unknown edition option: ") + key;
             return std::nullopt;

@@ -18,6 +18,12 @@ struct GeneratorOptions {
     // One medicine, one material and one solution whose presentation names
     // sit on the page layout's boundaries (products kBoundary*), for pages.
     bool layoutBoundaryRows = false;
+    // Rows for the laboratory and substance pages: a medicine of two
+    // substances whose presentations sit on the substance page's boundaries, a
+    // generic oncological medicine sold by two laboratories, and a laboratory
+    // of every kind without price rows (kTwoSubstances, kGenericOncological,
+    // kLabWithoutRows).
+    bool laboratorySubstanceRows = false;
 };
 
 // Well-known rows every generated edition holds, so tests can address them.
@@ -33,6 +39,15 @@ inline constexpr const char* kBigProduct = "00006";     // the product of bigPro
 inline constexpr const char* kBoundaryMedicine = "A0001"; // presentations of 77, 78 and 155 characters
 inline constexpr const char* kBoundaryMaterial = "A0002"; // the same lengths
 inline constexpr const char* kBoundarySolution = "A0003"; // 75, 76, 99, 100 and 176 characters
+// With laboratorySubstanceRows:
+inline constexpr const char* kTwoSubstances = "A0004";      // substances 21 and 22; presentations of 68, 69, 99 and 100
+                                                            // characters, sold by laboratory 001
+inline constexpr const char* kGenericOncological = "A0005"; // generic ("S"), substance 13 (oncological), 0 % prices
+                                                            // above 0; sold by laboratories 001 and 002
+inline constexpr const char* kLabWithoutRows = "X01";       // flagged for medicines, materials and solutions
+inline constexpr int kSubstanceCafeina = 21;
+inline constexpr int kSubstanceCodeina = 22;
+inline constexpr int kSubstanceCisplatina = 13; // oncological
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.
