@@ -9,6 +9,7 @@
 #include "shell/dataset.h"
 #include "shell/ordering.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 
@@ -20,6 +21,8 @@ class Crypt;
 }
 
 namespace farq::consult {
+
+struct PageRequest; // page_runner.h
 
 // ---------------------------------------------------------------- lookups
 
@@ -143,6 +146,14 @@ struct PrintSetup {
     PrintSearchText searchText = PrintSearchText::MainField;
 };
 
+// A text file the page writes from its search fields ("Gerar .txt"); most
+// pages have none.
+struct TextList {
+    QString (*query)(const PageRequest& request) = nullptr; // none: the page writes no text file
+    QByteArray (*bytes)(const DataSet& rows, const Crypt& crypt) = nullptr;
+    QString done{}; // the message once the file is written
+};
+
 struct PageDescription {
     const char* formClass{};       // TFFarConsMedi
     const char* cliName{};         // medicamentos-produto
@@ -158,6 +169,7 @@ struct PageDescription {
     PriceColumns priceColumns{};
     QString caretWord{}; // the caret goes to the start when the page begins with it
     PrintSetup print{};
+    TextList textList{};
 };
 
 // The facts that follow from a page's price variant, read from the price rule.
@@ -165,6 +177,7 @@ price::StateKind stateSource(const PageDescription& page); // chosen (state list
 bool offersPriceBoxes(const PageDescription& page);        // the PMC / PFAB boxes
 bool usesOncology(const PageDescription& page);            // the oncological override
 bool hasZfForm(const PageDescription& page, const price::StateRecord& state);
+bool writesTextList(const PageDescription& page); // "Gerar .txt"
 
 // Every page description, and one by window class or command-line name.
 const std::vector<const PageDescription*>& allPages();

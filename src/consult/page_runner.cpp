@@ -3,6 +3,7 @@
 #include "catalogue/state_rules.h"
 #include "shell/cipher.h"
 #include "shell/edition.h"
+#include "shell/output_file.h"
 
 #include <cmath>
 
@@ -37,6 +38,8 @@ bool hasZfForm(const PageDescription& page, const price::StateRecord& state)
 {
     return page.priceColumns.zf != ZfForm::None && price::isFreeTradeZone(state);
 }
+
+bool writesTextList(const PageDescription& page) { return page.textList.query && page.textList.bytes; }
 
 // ---------------------------------------------------------------- request
 
@@ -264,6 +267,16 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
                                                 ? price::OncologyContext::load(edition.db(), request.state.estado)
                                                 : price::OncologyContext{};
     return writePage(page, request, rows, edition.crypt(), oncology, locale);
+}
+
+// ---------------------------------------------------------------- text list
+
+QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path)
+{
+    if (!writesTextList(page))
+        return writeFailure(path, QStringLiteral("esta página não gera arquivo texto"));
+    const DataSet rows = edition.db().query(page.textList.query(request));
+    return writeFileAtomically(path, page.textList.bytes(rows, edition.crypt()));
 }
 
 } // namespace farq::consult

@@ -96,4 +96,12 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,
                             const QLocale& locale = QLocale());
 
+// ---------------------------------------------------------------- text list
+
+// "Gerar .txt": the page's text file for the request, read with its own query
+// and written whole to path (atomically: complete or not at all, an earlier
+// file of that name replaced only then). Returns an empty text, or the reason
+// in Portuguese. A database failure throws DatabaseError.
+QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path);
+
 } // namespace farq::consult

@@ -35,6 +35,7 @@ enum class List {
     ReportProducts,      // TFFarRelatorioPreco, FormCreate
     MedSubsProducts,     // TFFarConsMedSubs, FormCreate
     MedSubsPrices,       // TFFarConsMedSubs, SpeedButton6Click
+    MedSubsSubstances,   // TFFarConsMedSubs, FormCreate (substances: names stored in clear)
     ExportProducts,      // TFFarExporta, CheckBox1Click
     ExportLaboratories,  // TFFarExporta, CheckBox2Click
     ExportPresentations, // TFFarExporta, CheckBox3Click

@@ -227,7 +227,7 @@ void ConsultPage::buildResultPanel()
         {n.back, QStringLiteral("Retrocede"), QStringLiteral("Retrocede"), &ConsultPage::stepBack},
         {n.forward, QStringLiteral("Avança"), QStringLiteral("Avança"), &ConsultPage::stepForward},
         {n.report, QStringLiteral("Relatório"), QStringLiteral("Relatório"), &ConsultPage::printPage},
-        {n.find, QStringLiteral("Localizar"), QStringLiteral("Localização Rápida de Produtos"), &ConsultPage::openFind},
+        {n.find, QStringLiteral("Localizar"), QString::fromUtf8(window_.findHint), &ConsultPage::openFind},
     };
     for (const Button& b : buttons) {
         QToolButton* t = toolButton(b.name, b.text, b.hint, toolbar_);
@@ -341,7 +341,8 @@ void ConsultPage::execute()
     searchPanel_->setFixedHeight(window_.panelHeight);
     layout->setStretchFactor(searchPanel_, 0);
     resultPanel_->show();
-    QCoreApplication::processEvents(); // the new layout paints before the page is written
+    if (window_.paintsBeforeWriting)
+        QCoreApplication::processEvents(); // the new layout paints before the page is written
     writePage();
 }
 
@@ -388,7 +389,8 @@ void ConsultPage::showPage(const consult::Page& page)
 void ConsultPage::clearSelection()
 {
     for (LookupField* f : fields_)
-        f->clear();
+        if (!window_.clearsMainFieldOnly || f == mainField())
+            f->clear();
     if (LookupField* f = mainField())
         f->combo()->setFocus();
     editor_->clear();

@@ -16,6 +16,10 @@ const PageWindow kWindows[] = {
                  .find = "SpeedButton13",
                  .quit = "SpeedButton14"}},
     {.formClass = "TFFarConsSol", .panelHeight = 85, .rewriteOnChange = false},
+    {.formClass = "TFFarConsMedLab", .panelHeight = 75},
+    {.formClass = "TFFarConsMatLab", .panelHeight = 80},
+    {.formClass = "TFFarConsSolLab", .panelHeight = 80, .findHint = "Localizar"},
+    {.formClass = "TFFarConsMedSubs", .panelHeight = 83, .clearsMainFieldOnly = true, .paintsBeforeWriting = false},
 };
 
 } // namespace

@@ -23,6 +23,13 @@ struct PageWindow {
     const char* executeName = "SpeedButton6";
     ToolbarNames toolbar{};
     bool editablePage = false; // what the user types on the page is printed
+
+    // The "Localizar" button's hint.
+    const char* findHint = "Localização Rápida de Produtos";
+    // "Limpar seleção" empties the main field only, the other fields keep theirs.
+    bool clearsMainFieldOnly = false;
+    // "Executar" lets the result screen paint before the page's query runs.
+    bool paintsBeforeWriting = true;
 };
 
 // The window facts of a page (a default row when the page has none).
