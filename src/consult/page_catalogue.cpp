@@ -6,9 +6,8 @@ const std::vector<const PageDescription*>& allPages()
 {
     // In menu order.
     static const std::vector<const PageDescription*> pages = {
-        &medicinesByProduct(),
-        &materialsByProduct(),
-        &solutionsByProduct(),
+        &medicinesByProduct(),   &materialsByProduct(),    &solutionsByProduct(),    &medicinesByLaboratory(),
+        &medicinesBySubstance(), &materialsByLaboratory(), &solutionsByLaboratory(),
     };
     return pages;
 }

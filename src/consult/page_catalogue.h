@@ -9,4 +9,12 @@ const PageDescription& medicinesByProduct();
 const PageDescription& materialsByProduct();
 const PageDescription& solutionsByProduct();
 
+// Consultation by laboratory.
+const PageDescription& medicinesByLaboratory();
+const PageDescription& materialsByLaboratory();
+const PageDescription& solutionsByLaboratory();
+
+// Consultation by substance.
+const PageDescription& medicinesBySubstance();
+
 } // namespace farq::consult
