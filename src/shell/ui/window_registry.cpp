@@ -2,6 +2,7 @@
 
 #include "consult/page_catalogue.h"
 #include "consult/ui/UFarmaquiConsMate.h"
+#include "consult/ui/UFarmaquiConsMediSubs.h"
 #include "consult/ui/consult_page.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/ui/UfrmParametros.h"
@@ -37,6 +38,7 @@ QWidget* parametersWindow(WindowContext& context, QWidget* parent)
 // Windows with more than their page description.
 const WindowEntry kWindows[] = {
     {"TFFarConsMate", Hosting::Tab, &make<TFFarConsMate>},
+    {"TFFarConsMedSubs", Hosting::Tab, &make<TFFarConsMedSubs>},
     {"TFFarExporta", Hosting::Modal, &exportWindow},
     {"TfrmParametros", Hosting::Modal, &parametersWindow},
 };
