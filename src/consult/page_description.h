@@ -23,6 +23,7 @@ class Crypt;
 namespace farq::consult {
 
 struct PageRequest; // page_runner.h
+class RowColumns;   // page_runner.h
 
 // ---------------------------------------------------------------- lookups
 
@@ -101,6 +102,9 @@ struct RowFacts {
     const price::PriceResult& price; // this row's price (empty on pages without prices)
     bool oncological{};              // FlagOncologico as it stands after this row's price
     const QLocale& locale;
+    // The page's columns found once by name (none: each call looks the
+    // column up).
+    RowColumns* columns = nullptr;
     // A column's text decoded (coded descriptions), untrimmed; empty when the
     // row has no such column.
     QString decoded(const char* column) const;

@@ -6,6 +6,7 @@
 #include "shell/output_file.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace farq::consult {
 
@@ -13,11 +14,52 @@ namespace farq::consult {
 
 QString RowFacts::text(const char* column) const
 {
+    if (columns)
+        return columns->text(row.index(), column);
     const QString name = QLatin1String(column);
     return row.has(name) ? row.text(name) : QString();
 }
 
-QString RowFacts::decoded(const char* column) const { return crypt.decode(text(column)); }
+QString RowFacts::decoded(const char* column) const
+{
+    return columns ? columns->decoded(row.index(), column) : crypt.decode(text(column));
+}
+
+RowColumns::Column& RowColumns::find(const char* name)
+{
+    for (Column& c : columns_)
+        if (c.name == name)
+            return c;
+    for (Column& c : columns_)
+        if (std::strcmp(c.name, name) == 0)
+            return c;
+    columns_.push_back({name, rows_.columnIndex(QLatin1String(name))});
+    return columns_.back();
+}
+
+const Value* RowColumns::value(std::size_t row, const char* column)
+{
+    const int c = find(column).index;
+    return c < 0 ? nullptr : &rows_.at(row, c);
+}
+
+QString RowColumns::text(std::size_t row, const char* column)
+{
+    const Value* v = value(row, column);
+    return v ? v->toText() : QString();
+}
+
+QString RowColumns::decoded(std::size_t row, const char* column)
+{
+    Column& c = find(column);
+    const QString coded = c.index < 0 ? QString() : rows_.at(row, c.index).toText();
+    if (!c.decodedOnce || coded != c.coded) {
+        c.plain = crypt_.decode(coded);
+        c.coded = coded;
+        c.decodedOnce = true;
+    }
+    return c.plain;
+}
 
 price::StateKind stateSource(const PageDescription& page)
 {
@@ -188,12 +230,12 @@ std::optional<double> numberOf(const Row& row, const QString& column)
     return row.number(column);
 }
 
-std::optional<qint64> editionOf(const Row& row)
+std::optional<qint64> editionOf(RowColumns& columns, std::size_t row)
 {
-    const QString column = QStringLiteral("FARPREEDICAO");
-    if (!row.has(column) || row.isNull(column))
+    const Value* v = columns.value(row, "FARPREEDICAO");
+    if (!v || v->isNull())
         return std::nullopt;
-    return row.integer(column);
+    return v->toInt();
 }
 
 QString priceColumns(const PageDescription& page, const PageRequest& request, const RowFacts& facts)
@@ -239,17 +281,18 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
         out.add(std::move(h));
 
     QString lastGroup; // UltimoGrupo, cleared before each page
+    RowColumns columns(rows, crypt);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row row = rows.row(i);
-        const RowFacts facts{row, crypt, request.state, prices[i], flags[i] != 0, locale};
+        const RowFacts facts{row, crypt, request.state, prices[i], flags[i] != 0, locale, &columns};
         const QString group = page.group.key(facts);
         if (group != lastGroup) {
             for (PageLine& l : page.group.lines(facts))
                 out.add(std::move(l));
             lastGroup = group;
         }
-        const QString columns = page.row.columns ? page.row.columns(facts) : priceColumns(page, request, facts);
-        for (const QString& l : rowLines(page.row.shape, page.row.description(facts), editionOf(row), columns))
+        const QString after = page.row.columns ? page.row.columns(facts) : priceColumns(page, request, facts);
+        for (const QString& l : rowLines(page.row.shape, page.row.description(facts), editionOf(columns, i), after))
             out.add(rowLine(l));
     }
     // A word never spans a line break, so the first line decides.

@@ -74,6 +74,32 @@ FieldChoice fieldByCode(const PageDescription& page, const PageData& data, int f
 
 // ---------------------------------------------------------------- writing
 
+// The columns of the rows one page is written from: each column a rule asks
+// for is looked up by name once per page, and the last text decoded in each
+// column is kept (a row's group key and its group line decode the same text,
+// and the rows of one presentation under several substances repeat it).
+class RowColumns {
+public:
+    RowColumns(const DataSet& rows, const Crypt& crypt) : rows_(rows), crypt_(crypt) {}
+    // The row's value in that column; nullptr when the rows have no such column.
+    const Value* value(std::size_t row, const char* column);
+    QString text(std::size_t row, const char* column);
+    QString decoded(std::size_t row, const char* column);
+
+private:
+    struct Column {
+        const char* name;
+        int index;
+        bool decodedOnce = false;
+        QString coded, plain; // the last text decoded and its clear text
+    };
+    Column& find(const char* name);
+
+    const DataSet& rows_;
+    const Crypt& crypt_;
+    std::vector<Column> columns_;
+};
+
 QString listQuery(const Lookup& lookup, bool coded);
 std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup);
 
