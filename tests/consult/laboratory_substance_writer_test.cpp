@@ -3,6 +3,7 @@
 // oncological lines, the substance page's row layout and query, and the
 // substance page's text file.
 #include "consult/page_catalogue.h"
+#include "consult/page_print.h"
 #include "consult/page_runner.h"
 #include "consult/row_rules.h"
 #include "consult/substance_list.h"
@@ -439,4 +440,31 @@ TEST(SubstanceList, TenQuotedFieldsWindows1252AndCrLf)
     // One byte per character: "ó" is 0xF3.
     EXPECT_TRUE(bytes.contains("Laborat\xF3rio"));
     EXPECT_EQ(substanceListBytes(DataSet(columns), Crypt(true)), QByteArray());
+}
+
+TEST(LaboratoryAndSubstancePages, PrintFormsAndSearchText)
+{
+    struct Case {
+        const PageDescription& page;
+        const char* form;
+        const char* subtitle;
+        double points;
+    } cases[] = {
+        {medicinesByLaboratory(), "TFFarConsMedLabRel", "Medicamentos por Laboratório", 9},
+        {materialsByLaboratory(), "TFFarConsMatLabRel", "Materiais por Laboratório", 8},
+        {solutionsByLaboratory(), "TFFarConsSolLabRel", "Soluções por Laboratório", 9},
+        {medicinesBySubstance(), "TFFarConsMedSubsRel", "Medicamentos por Substâncias", 9},
+    };
+    for (const Case& c : cases) {
+        PageRequest r;
+        r.fields.resize(c.page.lookups.size(), {QStringLiteral("outro campo"), QStringLiteral("1")});
+        r.fields[std::size_t(c.page.mainField)] = {QStringLiteral("Cisplatina"), QStringLiteral("13")};
+        const print::PrintJob job = pagePrintJob(c.page, r, QStringLiteral("linha"), 811, QDate(2026, 11, 1));
+        ASSERT_TRUE(job.form) << c.form;
+        EXPECT_STREQ(job.form->name, c.form);
+        EXPECT_EQ(print::printSubtitle(*job.form, job.tag), QString::fromUtf8(c.subtitle));
+        EXPECT_EQ(job.form->layout.detail.pointSize(), c.points) << c.form;
+        // The main field's text: the laboratory, or the substance.
+        EXPECT_EQ(job.searchText, QStringLiteral("Cisplatina")) << c.form;
+    }
 }
