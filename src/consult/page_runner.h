@@ -93,6 +93,32 @@ bool canMatch(const PageDescription& page, const PageRequest& request);
 
 // ---------------------------------------------------------------- writing
 
+// The columns of the rows one page is written from: each column a rule asks
+// for is looked up by name once per page, and the last text decoded in each
+// column is kept (a row's group key and its group line decode the same text,
+// and the rows of one presentation under several substances repeat it).
+class RowColumns {
+public:
+    RowColumns(const DataSet& rows, const Crypt& crypt) : rows_(rows), crypt_(crypt) {}
+    // The row's value in that column; nullptr when the rows have no such column.
+    const Value* value(std::size_t row, const char* column);
+    QString text(std::size_t row, const char* column);
+    QString decoded(std::size_t row, const char* column);
+
+private:
+    struct Column {
+        const char* name;
+        int index;
+        bool decodedOnce = false;
+        QString coded, plain; // the last text decoded and its clear text
+    };
+    Column& find(const char* name);
+
+    const DataSet& rows_;
+    const Crypt& crypt_;
+    std::vector<Column> columns_;
+};
+
 QString listQuery(const Lookup& lookup, bool coded, QChar family = {});
 std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup, QChar family = {});
 
@@ -117,5 +143,13 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
 // run.
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,
                             const QLocale& locale = QLocale());
+
+// ---------------------------------------------------------------- text list
+
+// "Gerar .txt": the page's text file for the request, read with its own query
+// and written whole to path (atomically: complete or not at all, an earlier
+// file of that name replaced only then). Returns an empty text, or the reason
+// in Portuguese. A database failure throws DatabaseError.
+QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path);
 
 } // namespace farq::consult

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -197,13 +198,36 @@ TEST_F(MainWindowTest, ProductConsultationsOpenTheirPages)
     EXPECT_NE(window->RzPageControl1->widget(1)->findChild<QWidget*>(QStringLiteral("TFFarConsMedi")), nullptr);
 }
 
-TEST_F(MainWindowTest, ItemsNotBuiltYetSaySo)
+TEST_F(MainWindowTest, EveryMenuItemOpensItsWindow)
 {
+    // An item whose window is missing from the registry would say that it is
+    // not available yet: every item opens a tab or a modal window instead.
     open();
-    messages.clear();
-    trigger("Manuais1Click");
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("ainda não está disponível")));
+    QStringList modal;
+    window->runModal = [&](QDialog* dialog) { modal << QLatin1String(dialog->metaObject()->className()); };
+    for (QAction* top : window->menuBar()->actions()) {
+        const QList<QAction*> items = top->menu() ? top->menu()->actions() : QList<QAction*>{top};
+        for (QAction* item : items) {
+            if (item->isSeparator() || item->objectName() == QLatin1String("Sair1Click"))
+                continue;
+            messages.clear();
+            modal.clear();
+            const int tabs = window->RzPageControl1->count();
+            item->trigger();
+            const std::string name = item->objectName().toStdString();
+            EXPECT_TRUE(messages.isEmpty()) << name << ": " << messages.join(QLatin1Char('\n')).toStdString();
+            if (window->RzPageControl1->count() == tabs + 1) {
+                EXPECT_TRUE(modal.isEmpty()) << name;
+                EXPECT_EQ(window->RzPageControl1->widget(tabs)->findChild<QLabel*>(QStringLiteral("lbIndisponivel")),
+                          nullptr)
+                    << name;
+                window->RzPageControl1Close();
+            } else {
+                EXPECT_EQ(window->RzPageControl1->count(), tabs) << name;
+                EXPECT_EQ(modal.size(), 1) << name;
+            }
+        }
+    }
 }
 
 TEST_F(MainWindowTest, PriceReportItemsSetTheKindAndHideThePriceTypeForSolutions)
@@ -297,9 +321,10 @@ TEST_F(MainWindowTest, DatabaseErrorWhileAWindowOpensIsShownNotFatal)
     EXPECT_EQ(shown.titles, (QStringList{ui::kErrorTitle, ui::kErrorTitle}));
     // No half-built tab, and the menu still answers.
     EXPECT_EQ(tabCaptions(), QStringList{QStringLiteral("Principal")});
-    messages.clear();
+    int opened = 0;
+    window->runModal = [&opened](QDialog*) { ++opened; };
     trigger("Manuais1Click");
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST(MainWindowStart, EditionLockedByAnotherEngineGivesItsReason)

@@ -232,7 +232,7 @@ void ConsultPage::buildResultPanel()
         {n.back, QStringLiteral("Retrocede"), QStringLiteral("Retrocede"), &ConsultPage::stepBack},
         {n.forward, QStringLiteral("Avança"), QStringLiteral("Avança"), &ConsultPage::stepForward},
         {n.report, QStringLiteral("Relatório"), QStringLiteral("Relatório"), &ConsultPage::printPage},
-        {n.find, QStringLiteral("Localizar"), QStringLiteral("Localização Rápida de Produtos"), &ConsultPage::openFind},
+        {n.find, QStringLiteral("Localizar"), QString::fromUtf8(window_.findHint), &ConsultPage::openFind},
     };
     const bool full = window_.toolbarKind == ToolbarKind::Full;
     for (const Button& b : buttons) {
@@ -365,7 +365,8 @@ void ConsultPage::showPage(const consult::Page& page)
 void ConsultPage::clearSelection()
 {
     for (LookupField* f : fields_)
-        f->clear();
+        if (!window_.clearsMainFieldOnly || f == mainField())
+            f->clear();
     if (LookupField* f = mainField())
         f->input()->setFocus();
     editor_->clear();
