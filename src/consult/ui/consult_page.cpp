@@ -7,6 +7,7 @@
 #include "print/ui/print_preview.h"
 #include "shell/database.h"
 #include "shell/edition.h"
+#include "shell/ui/desktop.h"
 #include "shell/ui/gradient_panel.h"
 
 #include <QAbstractItemView>
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -167,6 +169,7 @@ void ConsultPage::buildSearchPanel()
     states_->setModel(stateModel_);
     states_->setView(view);
     states_->setModelColumn(0);
+    limitDropDown(states_);
     stateBox->addWidget(states_);
     row->addLayout(stateBox);
     stateLabel->setVisible(stateList);
@@ -234,6 +237,9 @@ void ConsultPage::buildResultPanel()
         connect(t, &QToolButton::clicked, this, b.action);
         bar->addWidget(t);
     }
+    // The usual keys of finding and printing act like the buttons.
+    toolbar_->findChild<QToolButton*>(QLatin1String(n.find))->setShortcut(QKeySequence::Find);
+    toolbar_->findChild<QToolButton*>(QLatin1String(n.report))->setShortcut(QKeySequence::Print);
     QToolButton* quit = toolButton(n.quit, QStringLiteral("Sair"), QStringLiteral("Sair"), toolbar_);
     quit->hide();
     connect(quit, &QToolButton::clicked, this, &QWidget::close);
@@ -347,6 +353,7 @@ void ConsultPage::execute()
 
 void ConsultPage::writePage()
 {
+    const BusyCursor busy;
     std::optional<consult::Page> page;
     const consult::PageRequest request = currentRequest();
     try {
@@ -450,9 +457,13 @@ void ConsultPage::printPage()
         context_.printEditor->setPlainText(text);
         text = context_.printEditor->toPlainText();
     }
-    // The search text is what the main field shows now.
+    // The search text is what the main field shows now; text that names no
+    // entry of its list is no product and is not printed as one.
+    consult::PageRequest request = currentRequest();
+    if (LookupField* f = mainField(); f && !f->namesEntry())
+        request.fields[std::size_t(page_.mainField)].text.clear();
     const print::PrintJob job =
-        consult::pagePrintJob(page_, currentRequest(), text, context_.edition.params().number, QDate::currentDate());
+        consult::pagePrintJob(page_, request, text, context_.edition.params().number, QDate::currentDate());
     if (!job.form)
         return;
     print::ui::previewJob(job, this, showMessage);
