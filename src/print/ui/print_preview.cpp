@@ -1,8 +1,10 @@
 #include "print/ui/print_preview.h"
 
 #include "print/pdf_writer.h"
+#include "shell/ui/desktop.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -35,8 +37,10 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(printSubtitle(*job.form, job.tag, job.subtitle));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&job](QPrinter* p) { paintJob(*p, job); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&job](QPrinter* p) {
+        const farq::ui::BusyCursor busy;
+        paintJob(*p, job);
+    });
     if (QToolBar* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction(QStringLiteral("Salvar PDF"));
         pdf->setObjectName(QStringLiteral("SavePdf"));
@@ -54,6 +58,25 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
                 QMessageBox::warning(&preview, QStringLiteral("Salvar PDF"), error);
         });
     }
+    // A visible way out, beside the keyboard's Esc: first in the toolbar,
+    // where a narrow window never folds it away.
+    if (QToolBar* bar = preview.findChild<QToolBar*>()) {
+        QAction* first = bar->actions().isEmpty() ? nullptr : bar->actions().first();
+        auto* close = new QAction(QStringLiteral("Fechar"), bar);
+        close->setObjectName(QStringLiteral("ClosePreview"));
+        close->setToolTip(QStringLiteral("Fechar a visualização"));
+        bar->insertAction(first, close);
+        bar->insertSeparator(first);
+        QObject::connect(close, &QAction::triggered, &preview, &QDialog::reject);
+    }
+    // Large, the page as wide as the window.
+    farq::ui::fillScreen(&preview);
+    const QString fitWidth = QCoreApplication::translate("QPrintPreviewDialog", "Fit width");
+    for (QAction* a : preview.findChildren<QAction*>())
+        if (a->isCheckable() && a->text() == fitWidth) {
+            a->trigger();
+            break;
+        }
     if (previewHandler())
         previewHandler()(preview);
     else
