@@ -212,7 +212,7 @@ void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout)
     device.setPageLayout(pageLayoutOf(layout));
 }
 
-int paintJob(QPagedPaintDevice& device, const PrintJob& job)
+int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress& progress)
 {
     if (!job.form)
         return 0;
@@ -268,6 +268,8 @@ int paintJob(QPagedPaintDevice& device, const PrintJob& job)
         const qsizetype last = std::min(plan.lines.size(), first + plan.linesPerPage);
         for (qsizetype i = first; i < last; ++i)
             painter.drawText(QPointF(0, plan.header + (i - first) * plan.detailLine + detailAscent), plan.lines[i]);
+        if (progress)
+            progress(page + 1, plan.pages);
     }
     if (!painter.end())
         return 0;

@@ -30,11 +30,13 @@
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -453,6 +455,35 @@ TEST_F(ConsultWindow, StateListDropsDownWithAReadableNumberOfRows)
     EXPECT_LT(view->window()->height(), 500);
     states->hidePopup();
     EXPECT_EQ(states->currentText(), QStringLiteral("São Paulo")); // the saved state, unchanged
+}
+
+// A long page is laid out a part at a time with the windows painting in
+// between; the caret still ends where the last line put it, in view.
+TEST(ConsultLongPage, CaretEndsAtTheEndOfALongPageInView)
+{
+    gen::GeneratorOptions o = test::codedEdition(2400); // room for 1,200 distinct presentations
+    o.bigProductPresentations = 1200;
+    Edition edition;
+    edition.open(test::editionCopy(o));
+    ui::SharedValues shared;
+    ui::WindowContext context{edition, shared};
+    ui::ConsultPage form(context, medicinesByProduct());
+    form.resize(1100, 700);
+    form.show();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(0);
+    form.selectEntry(entryIndex(form, gen::known::kBigProduct));
+    form.execute();
+    ticker.stop();
+    const QTextDocument* doc = form.editor()->document();
+    ASSERT_GT(doc->blockCount(), 1200);
+    EXPECT_EQ(form.editor()->textCursor().position(), doc->characterCount() - 1);
+    EXPECT_FALSE(form.editor()->textCursor().hasSelection());
+    EXPECT_GT(form.editor()->verticalScrollBar()->value(), 0); // scrolled down to it
+    EXPECT_TRUE(form.editor()->viewport()->rect().contains(form.editor()->cursorRect()));
+    EXPECT_GT(ticks, 1); // the event loop ran while the page was written
 }
 
 TEST_F(ConsultWindow, DatabaseErrorIsShownWithTheEnginesMessageAndLeavesThePageEmpty)

@@ -319,6 +319,21 @@ TEST(PrintPdf, LongSearchTextWrapsInTheHeader)
     }
 }
 
+// A long job tells its progress after every page, so a window can show it.
+TEST(PrintPdf, ProgressAfterEveryPage)
+{
+    PrintJob job = jobOf("TFFarConsMediRel", QString());
+    job.lines = numberedLines(700, 90);
+    QList<QPair<int, int>> calls;
+    const PdfDocument pdf = renderPdf(job, [&](int painted, int pages) { calls << qMakePair(painted, pages); });
+    ASSERT_GT(pdf.pages, 3);
+    ASSERT_EQ(calls.size(), pdf.pages);
+    for (int i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i], qMakePair(i + 1, pdf.pages)) << i;
+    // The same document with or without anyone watching.
+    EXPECT_EQ(renderPdf(job).pages, pdf.pages);
+}
+
 TEST(PrintPdf, WrittenWholeOrNotAtAll)
 {
     QTemporaryDir dir;

@@ -11,6 +11,7 @@
 #include "shell/ui/gradient_panel.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -34,6 +36,7 @@ namespace farq::ui {
 namespace {
 
 const QColor kFormColour(113, 185, 170); // 11188593
+constexpr int kLayoutStep = 800;         // lines of a long page laid out at a time
 const QColor kPageColour(251, 255, 251); // 16515067
 
 QFont labelFont()
@@ -357,7 +360,7 @@ void ConsultPage::writePage()
     std::optional<consult::Page> page;
     const consult::PageRequest request = currentRequest();
     try {
-        page = consult::runPage(context_.edition, page_, request);
+        page = consult::runPage(context_.edition, page_, request, QLocale(), letWindowsPaint);
     } catch (const Error&) {
         // The page stays hidden and empty; the application's error boundary
         // shows the message.
@@ -388,6 +391,15 @@ void ConsultPage::showPage(const consult::Page& page)
         setFocus();
         editor_->moveCursor(QTextCursor::Start);
     } else {
+        // The caret goes to the end of the page, which lays the whole page
+        // out: a long page a part at a time, the windows painting in between.
+        QTextDocument* laid = editor_->document();
+        for (int b = kLayoutStep; b < laid->blockCount(); b += kLayoutStep) {
+            laid->documentLayout()->blockBoundingRect(laid->findBlockByNumber(b));
+            letWindowsPaint();
+            if (editor_->document() != laid)
+                return; // another page took its place meanwhile
+        }
         editor_->moveCursor(QTextCursor::End);
     }
 }

@@ -78,6 +78,12 @@ LookupField::LookupField(const consult::Lookup& lookup, QWidget* parent) : QWidg
     combo_->setInsertPolicy(QComboBox::NoInsert);
     combo_->setMinimumWidth(420);
     combo_->setMaxVisibleItems(kVisibleRows);
+    // Lists of ten thousand names: the box is not measured against every
+    // name, and the drop-down list takes every row as high as the first.
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo_->setMinimumContentsLength(40);
+    if (auto* view = qobject_cast<QListView*>(combo_->view()))
+        view->setUniformItemSizes(true);
     QFont f(QStringLiteral("Arial"), 9);
     f.setStyleHint(QFont::SansSerif);
     combo_->setFont(f);

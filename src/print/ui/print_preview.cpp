@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QToolBar>
 
 namespace farq::print::ui {
@@ -28,6 +29,29 @@ std::function<QString(QWidget*)>& pdfPathChooser()
     return chooser;
 }
 
+namespace {
+
+// Long paintings show the busy cursor, then (past a moment) a progress
+// window; the program's windows keep painting meanwhile, and clicks wait
+// until the work is done.
+void withProgress(QWidget* parent, const QString& text, const std::function<void(const PaintProgress&)>& work)
+{
+    const farq::ui::BusyCursor busy;
+    QProgressDialog progress(text, QString(), 0, 1, parent);
+    progress.setObjectName(QStringLiteral("PaintProgress"));
+    progress.setWindowTitle(QStringLiteral("Relatório"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(400);
+    work([&progress](int painted, int pages) {
+        progress.setMaximum(pages);
+        progress.setValue(painted);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+}
+
+} // namespace
+
 void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(const QString&)>& showMessage)
 {
     if (!job.form)
@@ -37,9 +61,9 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(printSubtitle(*job.form, job.tag, job.subtitle));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&job](QPrinter* p) {
-        const farq::ui::BusyCursor busy;
-        paintJob(*p, job);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&job, parent](QPrinter* p) {
+        withProgress(parent, QStringLiteral("Preparando a visualização do relatório..."),
+                     [&](const PaintProgress& progress) { paintJob(*p, job, progress); });
     });
     if (QToolBar* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction(QStringLiteral("Salvar PDF"));
@@ -49,7 +73,9 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
             const QString path = pdfPathChooser()(&preview);
             if (path.isEmpty())
                 return;
-            const QString error = writePdf(path, job);
+            QString error;
+            withProgress(&preview, QStringLiteral("Gravando o PDF..."),
+                         [&](const PaintProgress& progress) { error = writePdf(path, job, progress); });
             if (error.isEmpty())
                 return;
             if (showMessage)

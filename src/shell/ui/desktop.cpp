@@ -36,6 +36,8 @@ void fillScreen(QWidget* window)
 
 bool wantsMaximised(const QWidget* window) { return window->windowState() & Qt::WindowMaximized; }
 
+void letWindowsPaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }

@@ -22,6 +22,10 @@ void fillScreen(QWidget* window);
 // Whether a window asked to open maximised.
 bool wantsMaximised(const QWidget* window);
 
+// In the middle of long work: the windows repaint and timers run, while the
+// user's clicks and keys wait until the work is done.
+void letWindowsPaint();
+
 // While one lives, the program's windows show the busy cursor.
 class BusyCursor {
 public:
