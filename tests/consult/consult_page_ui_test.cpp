@@ -286,6 +286,12 @@ TEST(LookupFieldTyping, AltLettersDoNotReachTheField)
     line->setFocus();
     QTest::keyClick(line, Qt::Key_M, Qt::AltModifier);
     EXPECT_EQ(line->text(), QString());
+    // The box holds the focus and hands its keys to the line: the same there.
+    QTest::keyClick(field.combo(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(line->text(), QString());
+    QTest::keyClicks(field.combo(), QStringLiteral("c"));
+    EXPECT_EQ(line->text(), QStringLiteral("c"));
+    line->clear();
     QTest::keyClicks(line, QStringLiteral("ci"));
     QTest::keyClick(field.matchList(), Qt::Key_X, Qt::AltModifier); // the list open
     EXPECT_EQ(line->text(), QStringLiteral("ci"));

@@ -368,7 +368,8 @@ TEST_F(MainWindowTest, KeyboardReachesTheMenusTheTabsAndThePages)
     auto* page = window->RzPageControl1->currentWidget()->findChild<ui::ConsultPage*>();
     ASSERT_TRUE(page);
     QLineEdit* field = page->searchField()->lineEdit();
-    field->setFocus();
+    // The new page's search field has the keyboard: typing goes straight in.
+    EXPECT_TRUE(page->searchField()->hasFocus() || field->hasFocus());
     QTest::keyClick(field, Qt::Key_A, Qt::AltModifier); // "M&ateriais"
     EXPECT_TRUE(menu(1)->isVisible());
     QTest::keyClick(menu(1), Qt::Key_Escape);

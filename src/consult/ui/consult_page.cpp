@@ -479,6 +479,7 @@ void ConsultPage::printPage()
     if (!job.form)
         return;
     print::ui::previewJob(job, this, showMessage);
+    QWidget::window()->activateWindow(); // the keyboard comes back, with or without a window manager
 }
 
 } // namespace farq::ui

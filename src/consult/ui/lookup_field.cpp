@@ -81,7 +81,7 @@ LookupField::LookupField(const consult::Lookup& lookup, QWidget* parent) : QWidg
     // Lists of ten thousand names: the box is not measured against every
     // name, and the drop-down list takes every row as high as the first.
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo_->setMinimumContentsLength(40);
+    combo_->setMinimumContentsLength(72);
     if (auto* view = qobject_cast<QListView*>(combo_->view()))
         view->setUniformItemSizes(true);
     QFont f(QStringLiteral("Arial"), 9);
@@ -112,6 +112,7 @@ LookupField::LookupField(const consult::Lookup& lookup, QWidget* parent) : QWidg
     // Installed after the completer's own filter, so it sees the keys first.
     list->installEventFilter(this);
     line->installEventFilter(this);
+    combo_->installEventFilter(this); // the box has the focus and hands keys to its line
 
     connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this, &LookupField::matchActivated);
     connect(combo_, &QComboBox::currentIndexChanged, this, &LookupField::chosen);
@@ -272,6 +273,8 @@ bool LookupField::eventFilter(QObject* watched, QEvent* event)
             emit enterPressed(); // the text as typed
         return true;
     }
+    if (watched == combo_)
+        return false; // the box hands what is left to its line, filtered there
     // The arrows in the field open the entries that match what was typed
     // (a field that names an entry steps through the whole list instead).
     const bool arrow = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up;

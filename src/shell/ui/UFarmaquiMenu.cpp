@@ -367,6 +367,12 @@ void TFFarmaquiMenu::OpenInTab(QWidget* form, const QString& caption)
     const int index = RzPageControl1->addTab(sheet, caption);
     form->show();
     RzPageControl1->setCurrentIndex(index);
+    // The keyboard goes to the new page's first field, ready for typing.
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (form->isAncestorOf(w) && w->isVisibleTo(form) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
 }
 
 QWidget* TFFarmaquiMenu::OpenInTab(const QString& className, const QString& caption)
@@ -446,6 +452,8 @@ void TFFarmaquiMenu::openModal(const QString& className, const QString& caption)
         runModal(form);
     else
         form->exec();
+    // The keyboard comes back here also where no window manager gives it back.
+    activateWindow();
 }
 
 void TFFarmaquiMenu::run(const MenuItem& item)

@@ -1,5 +1,6 @@
 #include "shell/ui/desktop.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -15,11 +16,14 @@ void limitDropDown(QComboBox* box, int rows)
     // Styles that open the list as a menu over the box ignore the number of
     // rows; the list then opens under the box as a plain list.
     box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    // The list scrolls with a bar of its own (the menu-like list had arrows).
+    box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Table lists (the states with their rates) get rows of the text's height.
     if (auto* table = qobject_cast<QTableView*>(box->view())) {
         const int line = table->fontMetrics().height() + 6;
         table->verticalHeader()->setMinimumSectionSize(line);
         table->verticalHeader()->setDefaultSectionSize(line);
+        table->horizontalHeader()->setStretchLastSection(true);
     }
 }
 
