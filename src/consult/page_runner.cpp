@@ -391,7 +391,7 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
 }
 
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,
-                            const QLocale& locale)
+                            const QLocale& locale, const std::function<void()>& afterRows)
 {
     if (stopsSilently(page, request))
         return std::nullopt;
@@ -401,6 +401,8 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
     const price::OncologyContext oncology = usesOncology(page)
                                                 ? price::OncologyContext::load(edition.db(), request.state.estado)
                                                 : price::OncologyContext{};
+    if (afterRows)
+        afterRows();
     return writePage(page, request, rows, edition.crypt(), oncology, locale);
 }
 

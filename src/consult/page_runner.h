@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -140,9 +141,10 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
 // The page writer: nothing (the page is left as it is) when an empty field
 // stops it; otherwise the rows are read and the page written (without rows
 // when a typed code cannot match). The oncological context is read once per
-// run.
+// run. `afterRows`, when given, runs between the reading and the writing (a
+// window lets itself repaint there).
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,
-                            const QLocale& locale = QLocale());
+                            const QLocale& locale = QLocale(), const std::function<void()>& afterRows = {});
 
 // ---------------------------------------------------------------- text list
 
