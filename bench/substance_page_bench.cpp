@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 

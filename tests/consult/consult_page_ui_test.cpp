@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -35,7 +36,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -56,7 +56,7 @@ int entryIndex(const ui::ConsultPage& page, const char* code)
     return -1;
 }
 
-QStringList editorLines(const QTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
+QStringList editorLines(const QPlainTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
 
 QToolButton* button(QWidget* form, const char* name)
 {
@@ -580,7 +580,7 @@ TEST_F(ConsultWindow, FindSelectsTheNextMatchWithoutRegardToCase)
     form.show();
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
-    QTextEdit* e = form.editor();
+    QPlainTextEdit* e = form.editor();
     ASSERT_TRUE(form.findNext(QStringLiteral("icms")));
     EXPECT_EQ(e->textCursor().selectedText(), QStringLiteral("ICMS"));
     EXPECT_EQ(e->textCursor().selectionStart(), 14);

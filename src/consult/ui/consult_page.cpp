@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -37,7 +38,6 @@ namespace farq::ui {
 namespace {
 
 const QColor kFormColour(113, 185, 170); // 11188593
-constexpr int kLayoutStep = 800;         // lines of a long page laid out at a time
 const QColor kPageColour(251, 255, 251); // 16515067
 
 QFont labelFont()
@@ -372,15 +372,7 @@ void ConsultPage::showPage(const consult::Page& page)
         setFocus();
         editor_->moveCursor(QTextCursor::Start);
     } else {
-        // The caret goes to the end of the page, which lays the whole page
-        // out: a long page a part at a time, the windows painting in between.
-        QTextDocument* laid = editor_->document();
-        for (int b = kLayoutStep; b < laid->blockCount(); b += kLayoutStep) {
-            laid->documentLayout()->blockBoundingRect(laid->findBlockByNumber(b));
-            letWindowsPaint();
-            if (editor_->document() != laid)
-                return; // another page took its place meanwhile
-        }
+        // The text page lays out only what it shows: the end is reached at once.
         editor_->moveCursor(QTextCursor::End);
     }
 }
