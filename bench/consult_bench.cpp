@@ -13,8 +13,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,8 @@
 #include "shell/interruption.h"
 #include "shell/ui/UFarmaquiMenu.h"
 #include "shell/ui/application.h"
+#include "shell/ui/desktop.h"
+#include "shell/ui/language.h"
 
 #include <QMessageBox>
 
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     farq::ui::Application::endOnSignals();
     farq::ui::Application app(argc, argv);
     farq::ui::Application::setApplicationName(QStringLiteral("Revista Eletrônica"));
+    farq::ui::installToolkitTranslation();
     farq::EditionDatabase::prepareClientEnvironment();
 
     TFFarmaquiMenu window;
@@ -26,7 +29,9 @@ int main(int argc, char** argv)
     }
     if (farq::interruption::requested())
         return 0;
-    window.showMaximized();
+    // Maximised, and filling the screen where no window manager maximises it.
+    farq::ui::fillScreen(&window);
+    window.show();
     const int code = app.exec();
     if (farq::engineAbandoned())
         farq::quickExit(code);

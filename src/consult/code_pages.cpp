@@ -118,7 +118,7 @@ RowRule eanRow()
                   .continuation = QStringLiteral("   "),
                   .editionWidth = 0},
         .columns = rules::eanAndTiss,
-        .lead = rules::productLine,
+        .lead = rules::productNameLine,
     };
 }
 

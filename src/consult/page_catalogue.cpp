@@ -7,16 +7,20 @@ const std::vector<const PageDescription*>& allPages()
     // In menu order.
     // clang-format off
     static const std::vector<const PageDescription*> pages = {
+        &medicinesByLaboratory(),
         &medicinesByProduct(),
-        &materialsByProduct(),
-        &solutionsByProduct(),
+        &medicinesBySubstance(),
         &medicinesByCode(),
         &medicinesByEan(),
         &searchByTiss(),
         &tussListing(),
         &searchByTuss(),
+        &materialsByLaboratory(),
+        &materialsByProduct(),
         &materialsByCode(),
         &materialsByTiss(),
+        &solutionsByLaboratory(),
+        &solutionsByProduct(),
         &solutionsByCode(),
         &solutionsByTiss(),
     };

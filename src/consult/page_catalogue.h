@@ -19,5 +19,12 @@ const PageDescription& materialsByTiss();
 const PageDescription& solutionsByTiss();
 const PageDescription& tussListing();
 const PageDescription& searchByTuss();
+// Consultation by laboratory.
+const PageDescription& medicinesByLaboratory();
+const PageDescription& materialsByLaboratory();
+const PageDescription& solutionsByLaboratory();
+
+// Consultation by substance.
+const PageDescription& medicinesBySubstance();
 
 } // namespace farq::consult

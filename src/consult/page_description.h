@@ -9,6 +9,7 @@
 #include "shell/dataset.h"
 #include "shell/ordering.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 
@@ -43,6 +44,8 @@ enum class FamilySource {
     TissMenu, // the last "Consulta por Código TISS" item used (lbTissBusca), read at every run
     TussMenu, // the last TUSS item used (lbTUSSBusca): the lists at creation, the query at every run
 };
+struct PageRequest; // page_runner.h
+class RowColumns;   // page_runner.h
 
 // ---------------------------------------------------------------- lookups
 
@@ -143,6 +146,9 @@ struct RowFacts {
     const price::PriceResult& price; // this row's price (empty on pages without prices)
     bool oncological{};              // FlagOncologico as it stands after this row's price
     const QLocale& locale;
+    // The page's columns found once by name (none: each call looks the
+    // column up).
+    RowColumns* columns = nullptr;
     // A column's text decoded (coded descriptions), untrimmed; empty when the
     // row has no such column.
     QString decoded(const char* column) const;
@@ -193,6 +199,14 @@ struct PrintSetup {
     PrintSearchText searchText = PrintSearchText::MainField;
 };
 
+// A text file the page writes from its search fields ("Gerar .txt"); most
+// pages have none.
+struct TextList {
+    QString (*query)(const PageRequest& request) = nullptr; // none: the page writes no text file
+    QByteArray (*bytes)(const DataSet& rows, const Crypt& crypt) = nullptr;
+    QString done{}; // the message once the file is written
+};
+
 struct PageDescription {
     const char* formClass{}; // TFFarConsMedi
     const char* cliName{};   // medicamentos-produto
@@ -210,6 +224,7 @@ struct PageDescription {
     PriceColumns priceColumns{};
     QString caretWord{}; // the caret goes to the start when the page begins with it
     PrintSetup print{};
+    TextList textList{};
 };
 
 // The facts that follow from a page's price variant, read from the price rule.
@@ -217,6 +232,7 @@ price::StateKind stateSource(const PageDescription& page); // chosen (state list
 bool offersPriceBoxes(const PageDescription& page);        // the PMC / PFAB boxes
 bool usesOncology(const PageDescription& page);            // the oncological override
 bool hasZfForm(const PageDescription& page, const price::StateRecord& state);
+bool writesTextList(const PageDescription& page); // "Gerar .txt"
 
 // Every page description, and one by window class or command-line name.
 const std::vector<const PageDescription*>& allPages();

@@ -4,8 +4,10 @@
 #include "shell/cipher.h"
 #include "shell/codec.h"
 #include "shell/edition.h"
+#include "shell/output_file.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace farq::consult {
 
@@ -13,11 +15,52 @@ namespace farq::consult {
 
 QString RowFacts::text(const char* column) const
 {
+    if (columns)
+        return columns->text(row.index(), column);
     const QString name = QLatin1String(column);
     return row.has(name) ? row.text(name) : QString();
 }
 
-QString RowFacts::decoded(const char* column) const { return crypt.decode(text(column)); }
+QString RowFacts::decoded(const char* column) const
+{
+    return columns ? columns->decoded(row.index(), column) : crypt.decode(text(column));
+}
+
+RowColumns::Column& RowColumns::find(const char* name)
+{
+    for (Column& c : columns_)
+        if (c.name == name)
+            return c;
+    for (Column& c : columns_)
+        if (std::strcmp(c.name, name) == 0)
+            return c;
+    columns_.push_back({name, rows_.columnIndex(QLatin1String(name))});
+    return columns_.back();
+}
+
+const Value* RowColumns::value(std::size_t row, const char* column)
+{
+    const int c = find(column).index;
+    return c < 0 ? nullptr : &rows_.at(row, c);
+}
+
+QString RowColumns::text(std::size_t row, const char* column)
+{
+    const Value* v = value(row, column);
+    return v ? v->toText() : QString();
+}
+
+QString RowColumns::decoded(std::size_t row, const char* column)
+{
+    Column& c = find(column);
+    const QString coded = c.index < 0 ? QString() : rows_.at(row, c.index).toText();
+    if (!c.decodedOnce || coded != c.coded) {
+        c.plain = crypt_.decode(coded);
+        c.coded = coded;
+        c.decodedOnce = true;
+    }
+    return c.plain;
+}
 
 price::StateKind stateSource(const PageDescription& page)
 {
@@ -38,6 +81,8 @@ bool hasZfForm(const PageDescription& page, const price::StateRecord& state)
 {
     return page.priceColumns.zf != ZfForm::None && price::isFreeTradeZone(state);
 }
+
+bool writesTextList(const PageDescription& page) { return page.textList.query && page.textList.bytes; }
 
 // ---------------------------------------------------------------- request
 
@@ -266,12 +311,12 @@ std::optional<double> numberOf(const Row& row, const QString& column)
     return row.number(column);
 }
 
-std::optional<qint64> editionOf(const Row& row)
+std::optional<qint64> editionOf(RowColumns& columns, std::size_t row)
 {
-    const QString column = QStringLiteral("FARPREEDICAO");
-    if (!row.has(column) || row.isNull(column))
+    const Value* v = columns.value(row, "FARPREEDICAO");
+    if (!v || v->isNull())
         return std::nullopt;
-    return row.integer(column);
+    return v->toInt();
 }
 
 QString priceColumns(const PageDescription& page, const PageRequest& request, const RowFacts& facts)
@@ -325,9 +370,10 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
     };
     QString lastGroup;    // UltimoGrupo, cleared before each page
     QString lastSubgroup; // the previous second-level group (the product of the last product line)
+    RowColumns columns(rows, crypt);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row row = rows.row(i);
-        const RowFacts facts{row, crypt, request.state, prices[i], flags[i] != 0, locale};
+        const RowFacts facts{row, crypt, request.state, prices[i], flags[i] != 0, locale, &columns};
         const QString group = page.group.key(facts);
         const bool newGroup = group != lastGroup;
         if (newGroup) {
@@ -344,8 +390,8 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
         if (page.row.lead)
             for (PageLine& l : page.row.lead(facts))
                 out.add(std::move(l));
-        const QString columns = page.row.columns ? page.row.columns(facts) : priceColumns(page, request, facts);
-        for (const QString& l : rowLines(page.row.shape, page.row.description(facts), editionOf(row), columns))
+        const QString after = page.row.columns ? page.row.columns(facts) : priceColumns(page, request, facts);
+        for (const QString& l : rowLines(page.row.shape, page.row.description(facts), editionOf(columns, i), after))
             out.add(rowLine(l));
     }
     // A word never spans a line break, so the first line decides.
@@ -354,7 +400,7 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
 }
 
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,
-                            const QLocale& locale)
+                            const QLocale& locale, const std::function<void()>& afterRows)
 {
     if (stopsSilently(page, request))
         return std::nullopt;
@@ -364,7 +410,19 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
     const price::OncologyContext oncology = usesOncology(page)
                                                 ? price::OncologyContext::load(edition.db(), request.state.estado)
                                                 : price::OncologyContext{};
+    if (afterRows)
+        afterRows();
     return writePage(page, request, rows, edition.crypt(), oncology, locale);
+}
+
+// ---------------------------------------------------------------- text list
+
+QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path)
+{
+    if (!writesTextList(page))
+        return writeFailure(path, QStringLiteral("esta página não gera arquivo texto"));
+    const DataSet rows = edition.db().query(page.textList.query(request));
+    return writeFileAtomically(path, page.textList.bytes(rows, edition.crypt()));
 }
 
 } // namespace farq::consult

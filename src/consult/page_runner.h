@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -97,6 +98,32 @@ bool canMatch(const PageDescription& page, const PageRequest& request);
 
 // ---------------------------------------------------------------- writing
 
+// The columns of the rows one page is written from: each column a rule asks
+// for is looked up by name once per page, and the last text decoded in each
+// column is kept (a row's group key and its group line decode the same text,
+// and the rows of one presentation under several substances repeat it).
+class RowColumns {
+public:
+    RowColumns(const DataSet& rows, const Crypt& crypt) : rows_(rows), crypt_(crypt) {}
+    // The row's value in that column; nullptr when the rows have no such column.
+    const Value* value(std::size_t row, const char* column);
+    QString text(std::size_t row, const char* column);
+    QString decoded(std::size_t row, const char* column);
+
+private:
+    struct Column {
+        const char* name;
+        int index;
+        bool decodedOnce = false;
+        QString coded, plain; // the last text decoded and its clear text
+    };
+    Column& find(const char* name);
+
+    const DataSet& rows_;
+    const Crypt& crypt_;
+    std::vector<Column> columns_;
+};
+
 QString listQuery(const Lookup& lookup, bool coded, QChar family = {});
 std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup, QChar family = {});
 
@@ -118,8 +145,17 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
 // The page writer: nothing (the page is left as it is) when an empty field
 // stops it; otherwise the rows are read and the page written (without rows
 // when a typed code cannot match). The oncological context is read once per
-// run.
+// run. `afterRows`, when given, runs between the reading and the writing (a
+// window lets itself repaint there).
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,
-                            const QLocale& locale = QLocale());
+                            const QLocale& locale = QLocale(), const std::function<void()>& afterRows = {});
+
+// ---------------------------------------------------------------- text list
+
+// "Gerar .txt": the page's text file for the request, read with its own query
+// and written whole to path (atomically: complete or not at all, an earlier
+// file of that name replaced only then). Returns an empty text, or the reason
+// in Portuguese. A database failure throws DatabaseError.
+QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path);
 
 } // namespace farq::consult

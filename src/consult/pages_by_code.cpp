@@ -33,7 +33,7 @@ const PageDescription& medicinesByCode()
         .row = {.description = rules::presentation,
                 .shape = codes::medicineCodeShape(),
                 .columns = rules::catalogueCode,
-                .lead = rules::productLine},
+                .lead = rules::productNameLine},
         .caretWord = QStringLiteral("Medicamento"),
         .print = {.form = "TFFarConsMediCodRel"},
     };

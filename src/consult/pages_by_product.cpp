@@ -1,24 +1,11 @@
 // The consultation-by-product pages: one product, every presentation of it
 // from every laboratory, grouped by laboratory.
 #include "consult/page_catalogue.h"
+#include "consult/page_headings.h"
 #include "consult/row_rules.h"
 
 namespace farq::consult {
 namespace {
-
-// Functions rather than constants: a page may be first asked for while
-// other files' statics are being initialised.
-QString presentationHeading()
-{
-    return QStringLiteral(
-        "   Apresentação                                                                   Edição        Preço");
-}
-QString presentationHeadingZf()
-{
-    return QStringLiteral("   Apresentação                                                                   Edição    "
-                          "Preço 17%  Preço 17.5%    Preço 18%");
-}
-QString ipiHeading() { return QStringLiteral("         IPI"); }
 
 Lookup productField(QChar family, const QString& label, ordering::List order)
 {

@@ -51,7 +51,7 @@ const PageDescription& tussListing()
         // The laboratory line in bold blue; a product line after it and at
         // every change of product.
         .group = {.key = rules::laboratoryKey, .lines = rules::laboratoryLine, .bold = true},
-        .subgroup = rules::kByProduct,
+        .subgroup = rules::kByProductName,
         .row = {.description = rules::presentation, .shape = codes::medicineCodeShape(), .columns = rules::tuss},
         .caretWord = QStringLiteral("Medicamento"),
         .print = {.form = "TFFarConsMediCodRel"},

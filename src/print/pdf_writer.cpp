@@ -12,7 +12,7 @@ constexpr int kPdfDpi = 300;
 
 } // namespace
 
-PdfDocument renderPdf(const PrintJob& job)
+PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress)
 {
     PdfDocument pdf;
     QBuffer buffer(&pdf.bytes);
@@ -23,7 +23,7 @@ PdfDocument renderPdf(const PrintJob& job)
         writer.setCreator(QStringLiteral("Farmáquion"));
         if (job.form)
             writer.setTitle(printTitle(*job.form, job.editionNumber));
-        pdf.pages = paintJob(writer, job);
+        pdf.pages = paintJob(writer, job, progress);
     } // the writer finishes the document here
     if (pdf.pages == 0) {
         pdf.bytes.clear();
@@ -34,9 +34,9 @@ PdfDocument renderPdf(const PrintJob& job)
     return pdf;
 }
 
-QString writePdf(const QString& path, const PrintJob& job)
+QString writePdf(const QString& path, const PrintJob& job, const PaintProgress& progress)
 {
-    const PdfDocument pdf = renderPdf(job);
+    const PdfDocument pdf = renderPdf(job, progress);
     if (!pdf.error.isEmpty())
         return QStringLiteral("%1 (%2)").arg(pdf.error, path);
     return writeFileAtomically(path, pdf.bytes);

@@ -15,11 +15,11 @@ struct PdfDocument {
 };
 
 // The job's PDF document in memory.
-PdfDocument renderPdf(const PrintJob& job);
+PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress = {});
 
 // Writes the job as a PDF file: every byte written and the file committed,
 // or nothing changes (an earlier file of that name stays as it was).
 // Returns the reason of a failure, in Portuguese, or an empty text.
-QString writePdf(const QString& path, const PrintJob& job);
+QString writePdf(const QString& path, const PrintJob& job, const PaintProgress& progress = {});
 
 } // namespace farq::print

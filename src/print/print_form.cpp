@@ -1,6 +1,6 @@
 #include "print/print_form.h"
 
-#include <QLocale>
+#include "shell/regional.h"
 
 namespace farq::print {
 namespace {
@@ -94,10 +94,7 @@ QString printSubtitle(const PrintForm& form, const QString& tag, const QString& 
     return callerSubtitle;
 }
 
-QString printDateText(const QDate& date)
-{
-    return QStringLiteral("Data     ") + QLocale().toString(date, QLocale::ShortFormat);
-}
+QString printDateText(const QDate& date) { return QStringLiteral("Data     ") + shortDate(date); }
 
 QString printPageText(int page) { return QStringLiteral("Página   ") + QString::number(page); }
 

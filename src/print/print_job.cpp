@@ -23,6 +23,8 @@ namespace {
 constexpr double kReferenceDpi = 1200.0;
 constexpr double kSmallestPoints = 4.0;
 constexpr double kShrinkStep = 0.25;
+// From one line of a wrapped search text to the next, in header text lines.
+constexpr double kSearchLineStep = 1.1;
 
 double fromMm(double mm) { return mm * kReferenceDpi / 25.4; }
 
@@ -83,6 +85,7 @@ struct Plan {
     double columnsTop = 0; // first column-title line
     double rule = 0;       // the rule under the header texts
     double header = 0;     // the header band
+    QStringList search;    // the search text, wrapped to the width of the page
     int linesPerPage = 1;
     QStringList lines; // the body, long lines wrapped
     int pages = 1;
@@ -160,9 +163,12 @@ Plan planOf(const PrintJob& job)
     plan.detailLine = detailMetrics.lineSpacing();
 
     // Header band: the title, the date / subtitle / page row, the search
-    // text (when there is one); the column titles sit on the rule that
-    // closes the band.
-    const double texts = plan.labelLine * (job.searchText.isEmpty() ? 2.2 : 3.4);
+    // text (when there is one, on as many lines as it takes); the column
+    // titles sit on the rule that closes the band.
+    if (!job.searchText.isEmpty())
+        plan.search = wrapped(job.searchText, plan.label, plan.page.width());
+    const double texts =
+        plan.labelLine * (plan.search.isEmpty() ? 2.2 : 3.4 + kSearchLineStep * double(plan.search.size() - 1));
     const double columns = job.columnTitles.size() * plan.detailLine;
     const double content = columns > 0 ? texts + plan.labelLine * 0.2 + columns : texts;
     plan.header = std::max(fromMm(layout.minHeaderMm), content + fromMm(2));
@@ -208,7 +214,7 @@ void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout)
     device.setPageLayout(pageLayoutOf(layout));
 }
 
-int paintJob(QPagedPaintDevice& device, const PrintJob& job)
+int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress& progress)
 {
     if (!job.form)
         return 0;
@@ -251,7 +257,9 @@ int paintJob(QPagedPaintDevice& device, const PrintJob& job)
         painter.drawText(second, Qt::AlignLeft | Qt::AlignTop, date);
         painter.drawText(second, Qt::AlignHCenter | Qt::AlignTop, subtitle);
         painter.drawText(second, Qt::AlignRight | Qt::AlignTop, printPageText(page + 1));
-        painter.drawText(QRectF(0, row * 2.4, width, row), Qt::AlignLeft | Qt::AlignTop, job.searchText);
+        for (qsizetype i = 0; i < plan.search.size(); ++i)
+            painter.drawText(QRectF(0, row * (2.4 + kSearchLineStep * double(i)), width, row),
+                             Qt::AlignLeft | Qt::AlignTop, plan.search[i]);
         painter.setFont(columns);
         for (qsizetype i = 0; i < job.columnTitles.size(); ++i)
             painter.drawText(QPointF(0, plan.columnsTop + i * plan.detailLine + detailAscent), job.columnTitles[i]);
@@ -262,6 +270,8 @@ int paintJob(QPagedPaintDevice& device, const PrintJob& job)
         const qsizetype last = std::min(plan.lines.size(), first + plan.linesPerPage);
         for (qsizetype i = first; i < last; ++i)
             painter.drawText(QPointF(0, plan.header + (i - first) * plan.detailLine + detailAscent), plan.lines[i]);
+        if (progress)
+            progress(page + 1, plan.pages);
     }
     if (!painter.end())
         return 0;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QPagedPaintDevice;
@@ -50,8 +51,12 @@ int pageCount(const PrintJob& job);
 
 // Gives the device the form's paper, orientation and margins.
 void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout);
+// Called after each page painted with the pages painted so far and the
+// pages of the job: long jobs let the window show their progress.
+using PaintProgress = std::function<void(int painted, int pages)>;
+
 // Prepares the device and paints the job on it; returns the number of pages
 // painted, 0 when nothing could be painted (no form, the device refused).
-int paintJob(QPagedPaintDevice& device, const PrintJob& job);
+int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress& progress = {});
 
 } // namespace farq::print

@@ -144,9 +144,10 @@ qint64 takeDecodeFailures() { return decodeFailures.exchange(0); }
 QString decodeFailureMessage(qint64 count)
 {
     return kDecryptError + QStringLiteral(": ")
-           + (count == 1 ? QStringLiteral("1 descrição codificada não pôde ser decodificada e ficou em branco.")
-                         : QStringLiteral("%1 descrições codificadas não puderam ser decodificadas e ficaram em branco.")
-                               .arg(count));
+           + (count == 1
+                  ? QStringLiteral("1 descrição codificada não pôde ser decodificada e ficou em branco.")
+                  : QStringLiteral("%1 descrições codificadas não puderam ser decodificadas e ficaram em branco.")
+                        .arg(count));
 }
 
 } // namespace farq

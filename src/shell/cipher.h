@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QString>
 
-
 namespace farq {
 
 inline constexpr char kCipherKey[] = "QUOLTRAVIMESK";

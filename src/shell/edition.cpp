@@ -65,8 +65,7 @@ void Edition::saveState(const QString& state)
     // The state lives in the parameters row: an edition without it has
     // nowhere to keep the choice, and saying it was saved would be a lie.
     auto tx = db_.begin(EditionDatabase::Transaction::Kind::ReadWrite);
-    const DataSet row =
-        tx.query(QStringLiteral("select count(*) N from FARPARAMETROS where ID = %1").arg(params_.id));
+    const DataSet row = tx.query(QStringLiteral("select count(*) N from FARPARAMETROS where ID = %1").arg(params_.id));
     if (row.empty() || row.row(0).integer(QStringLiteral("N")) == 0)
         throw Error(QStringLiteral("O estado não foi salvo: esta edição não tem a linha de parâmetros "
                                    "(FARPARAMETROS)."));

@@ -3,6 +3,7 @@
 // The main window and the command-line companion open editions through this.
 #include "shell/cipher.h"
 #include "shell/database.h"
+#include "shell/regional.h"
 #include "shell/sql_literal.h"
 
 #include <QDate>
@@ -30,15 +31,15 @@ inline const QString kParamsQuery = QStringLiteral("select * from FARPARAMETROS"
 EditionParams readParams(EditionDatabase& db);
 
 // "Revista Eletrônica Versão 8.1 - Edição N - Atualizada em D - Estado  UF";
-// a null piece is empty; the date in the locale's short format.
-QString editionTitle(const EditionParams& params, const QLocale& locale = QLocale());
+// a null piece is empty; the date in the locale's short format, by default
+// the program's own (01/11/2026 whatever the machine's locale).
+QString editionTitle(const EditionParams& params, const QLocale& locale = programLocale());
 
 // Editions after 811 store their descriptions coded.
 bool isCodedEdition(const EditionParams& params);
 
 // "select * from FARPARAMETROS" located by ID, writing FARPARAESTADO alone.
 QString saveStateStatement(int id, const QString& state);
-
 
 class Edition {
 public:
@@ -54,7 +55,7 @@ public:
     Crypt& crypt() { return crypt_; }
     const Crypt& crypt() const { return crypt_; }
     const EditionParams& params() const { return params_; }
-    QString title(const QLocale& locale = QLocale()) const { return editionTitle(params_, locale); }
+    QString title(const QLocale& locale = programLocale()) const { return editionTitle(params_, locale); }
     // lbEstado: the saved state code, trimmed.
     QString savedState() const { return params_.state.trimmed(); }
     bool coded() const { return crypt_.coded(); }

@@ -44,6 +44,8 @@ constexpr Entry kTable[] = {
     {List::ReportLaboratories, {" order by FarLaboratorios.NOVA_ORDEM", " order by FarLaboratorios.FARLABDESCRICAO"}},
     {List::MedSubsProducts, {kNova, " order by farmeddescricao"}},
     {List::MedSubsPrices, {" order by NOVA_ORDEM", " order by farmeddescricao"}},
+    // The substance list is ordered by name in every edition, on a line of its own.
+    {List::MedSubsSubstances, {"\r\norder by FARSUBDESCRICAO", "\r\norder by FARSUBDESCRICAO"}},
     {List::ExportProducts, {"   order by NOVA_ORDEM ", "   order by FARMEDDESCRICAO "}},
     {List::ExportLaboratories, {kNova, " ORDER BY FarLabDescricao"}},
     {List::ExportPresentations, {kNova, " order by FARAPRDESCRICAO"}},

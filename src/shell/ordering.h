@@ -36,6 +36,7 @@ enum class List {
     ReportLaboratories,  // TFFarRelatorioPreco, FormCreate (laboratories)
     MedSubsProducts,     // TFFarConsMedSubs, FormCreate
     MedSubsPrices,       // TFFarConsMedSubs, SpeedButton6Click
+    MedSubsSubstances,   // TFFarConsMedSubs, FormCreate (substances: names stored in clear)
     ExportProducts,      // TFFarExporta, CheckBox1Click
     ExportLaboratories,  // TFFarExporta, CheckBox2Click
     ExportPresentations, // TFFarExporta, CheckBox3Click

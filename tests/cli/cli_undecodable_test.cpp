@@ -56,8 +56,8 @@ TEST(CliUndecodable, WritesThePageAndTheFileAndSaysSoOnceWithTheCount)
     const QString product = QLatin1String(gen::known::kProductMulti);
     struct Case {
         const char* what;
-        QStringList args;  // after --banco EDITION
-        QString file;      // the file written, or stdout when empty
+        QStringList args; // after --banco EDITION
+        QString file;     // the file written, or stdout when empty
         QList<QByteArray> (*kept)(const QByteArray&);
     };
     const Case cases[] = {

@@ -22,12 +22,12 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ gen::GeneratorOptions codeEdition(bool coded)
     return o;
 }
 
-QStringList editorLines(const QTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
+QStringList editorLines(const QPlainTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
 
 QToolButton* button(QWidget* form, const char* name)
 {
@@ -340,7 +340,7 @@ TEST_F(CodeWindow, ReportsPrintTheirFormsAndWhatTheUserTyped)
             form->field(0)->edit()->setText(QLatin1String(c.typed));
         form->execute();
         // The user adds a line to the page (only the editable pages take it).
-        QTextEdit* e = form->editor();
+        QPlainTextEdit* e = form->editor();
         e->setFocus();
         e->moveCursor(QTextCursor::End);
         QTest::keyClick(e, Qt::Key_Return);

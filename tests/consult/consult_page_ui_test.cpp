@@ -27,14 +27,16 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ int entryIndex(const ui::ConsultPage& page, const char* code)
     return -1;
 }
 
-QStringList editorLines(const QTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
+QStringList editorLines(const QPlainTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
 
 QToolButton* button(QWidget* form, const char* name)
 {
@@ -101,22 +103,220 @@ TEST_F(ConsultWindow, SearchFieldDropsDownWhileTypingAndSelectsTheCode)
     form.resize(1100, 700);
     form.show();
     QApplication::setActiveWindow(&form);
-    form.searchField()->setFocus();
-    QTest::keyClicks(form.searchField()->lineEdit(), QStringLiteral("amoxi"));
-    QCompleter* completer = form.searchField()->completer();
-    ASSERT_TRUE(completer);
-    EXPECT_TRUE(completer->popup()->isVisible());
-    EXPECT_EQ(completer->currentCompletion(), QStringLiteral("Amoxicilina Triidratada"));
-    // Choosing the entry: its code is the lookup value, and the page is written.
-    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    ui::LookupField* field = form.mainField();
+    QLineEdit* line = form.searchField()->lineEdit();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("amoxi"));
+    QAbstractItemView* list = field->matchList();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("amoxi")); // the typed text stays
+    ASSERT_GT(list->model()->rowCount(), 0);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("Amoxicilina Triidratada"));
+    // The arrow highlights the first entry, Enter chooses it: its code is the
+    // lookup value, and the page is written.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(line->text(), QStringLiteral("amoxi"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("Amoxicilina Triidratada"));
     EXPECT_EQ(form.currentRequest().fields.at(0).code.trimmed(), QStringLiteral("00001"));
     EXPECT_TRUE(form.editor()->toPlainText().contains(QStringLiteral("Laboratório D'Ávila Ltda.")));
     // Typed text that names no entry has no code: a page with the headings only.
-    form.searchField()->lineEdit()->clear();
-    QTest::keyClicks(form.searchField()->lineEdit(), QStringLiteral("zzz"));
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("zzz"));
     EXPECT_TRUE(form.currentRequest().fields.at(0).code.isEmpty());
     form.execute();
     EXPECT_EQ(form.editor()->document()->blockCount(), 2);
+}
+
+namespace {
+
+const consult::Lookup& testLookup()
+{
+    static const consult::Lookup lookup{.label = QStringLiteral("Medicamento")};
+    return lookup;
+}
+
+std::vector<ListEntry> testEntries()
+{
+    return {{QStringLiteral("00001"), QStringLiteral("Amoxicilina Triidratada")},
+            {QStringLiteral("00002"), QStringLiteral("Captopril 119")},
+            {QStringLiteral("00003"), QStringLiteral("Cisplatina 10")},
+            {QStringLiteral("00004"), QStringLiteral("Ácido Acetilsalicílico")},
+            {QStringLiteral("00005"), QStringLiteral("Acetilcisteína")},
+            {QStringLiteral("00006"), QStringLiteral("Cisplatina 20")}};
+}
+
+QStringList shown(const QAbstractItemView* list)
+{
+    QStringList out;
+    if (!list->isVisible())
+        return out;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        out << list->model()->index(r, 0).data().toString();
+    return out;
+}
+
+struct Signals {
+    QList<int> chosen;
+    int enters = 0;
+    int emptied = 0;
+};
+
+} // namespace
+
+// Typing narrows the list letter by letter and keeps what is typed: the
+// entries that begin with it, then those that contain it, accents and case
+// aside.
+TEST(LookupFieldTyping, NarrowsAsTheUserTypesAndKeepsTheText)
+{
+    ui::LookupField field(testLookup());
+    field.setEntries(testEntries());
+    field.resize(500, 60);
+    field.show();
+    QApplication::setActiveWindow(&field);
+    QLineEdit* line = field.combo()->lineEdit();
+    line->setFocus();
+    struct Step {
+        const char* key;
+        const char* text;
+        QStringList shown;
+    } steps[] = {
+        {"C",
+         "C",
+         {"Captopril 119", "Cisplatina 10", "Cisplatina 20", "Amoxicilina Triidratada", "Ácido Acetilsalicílico",
+          "Acetilcisteína"}},
+        {"i",
+         "Ci",
+         {"Cisplatina 10", "Cisplatina 20", "Amoxicilina Triidratada", "Ácido Acetilsalicílico", "Acetilcisteína"}},
+        {"s", "Cis", {"Cisplatina 10", "Cisplatina 20", "Acetilcisteína"}},
+    };
+    for (const Step& s : steps) {
+        // Keys reach the list while it is open; it hands the typing to the field.
+        QWidget* target = field.matchList()->isVisible() ? static_cast<QWidget*>(field.matchList()) : line;
+        QTest::keyClicks(target, QString::fromLatin1(s.key));
+        EXPECT_EQ(line->text(), QString::fromLatin1(s.text));
+        EXPECT_EQ(shown(field.matchList()), s.shown) << s.text;
+        EXPECT_FALSE(field.namesEntry());
+    }
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("acido"));
+    EXPECT_EQ(shown(field.matchList()), QStringList{"Ácido Acetilsalicílico"});
+    EXPECT_EQ(line->text(), QStringLiteral("acido"));
+}
+
+// The arrows move through the entries shown, Enter or a click chooses; Enter
+// with nothing highlighted leaves the text as typed, naming no entry.
+TEST(LookupFieldTyping, ArrowsAndEnterChooseEnterAloneKeepsTheText)
+{
+    ui::LookupField field(testLookup());
+    field.setEntries(testEntries());
+    field.resize(500, 60);
+    field.show();
+    QApplication::setActiveWindow(&field);
+    Signals seen;
+    QObject::connect(&field, &ui::LookupField::entryChosen, [&](int i) { seen.chosen << i; });
+    QObject::connect(&field, &ui::LookupField::enterPressed, [&] { ++seen.enters; });
+    QObject::connect(&field, &ui::LookupField::emptied, [&] { ++seen.emptied; });
+    QLineEdit* line = field.combo()->lineEdit();
+    line->setFocus();
+    QAbstractItemView* list = field.matchList();
+
+    QTest::keyClicks(line, QStringLiteral("cis"));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(line->text(), QStringLiteral("cis")); // highlighting is not choosing
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(line->text(), QStringLiteral("Cisplatina 20"));
+    EXPECT_EQ(field.choice().code, QStringLiteral("00006"));
+    EXPECT_EQ(seen.chosen, QList<int>{5});
+    EXPECT_EQ(seen.enters, 0);
+
+    // "A" and Enter: the field keeps "A", names no entry, has no code.
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("A"));
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("A"));
+    EXPECT_EQ(field.choice().code, QString());
+    EXPECT_FALSE(field.namesEntry());
+    EXPECT_EQ(seen.enters, 1);
+    EXPECT_EQ(seen.chosen, QList<int>{5});
+
+    // With the list closed the arrows open it on the entries of the text.
+    QTest::keyClick(line, Qt::Key_Down);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(shown(list).first(), QStringLiteral("Amoxicilina Triidratada"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(field.choice().code, QStringLiteral("00001"));
+
+    // A click chooses too.
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("capt"));
+    ASSERT_TRUE(list->isVisible());
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(line->text(), QStringLiteral("Captopril 119"));
+    EXPECT_EQ(field.choice().code, QStringLiteral("00002"));
+
+    // A name typed in full names its entry, accents and case aside.
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("acido acetilsalicilico"));
+    EXPECT_TRUE(field.namesEntry());
+    EXPECT_EQ(field.choice().code, QStringLiteral("00004"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("acido acetilsalicilico"));
+
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    EXPECT_EQ(seen.emptied, 1);
+    EXPECT_FALSE(list->isVisible());
+}
+
+// An Alt+letter is an accelerator of the menus, never text of the field.
+TEST(LookupFieldTyping, AltLettersDoNotReachTheField)
+{
+    ui::LookupField field(testLookup());
+    field.setEntries(testEntries());
+    field.show();
+    QApplication::setActiveWindow(&field);
+    QLineEdit* line = field.combo()->lineEdit();
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(line->text(), QString());
+    // The box holds the focus and hands its keys to the line: the same there.
+    QTest::keyClick(field.combo(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(line->text(), QString());
+    QTest::keyClicks(field.combo(), QStringLiteral("c"));
+    EXPECT_EQ(line->text(), QStringLiteral("c"));
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("ci"));
+    QTest::keyClick(field.matchList(), Qt::Key_X, Qt::AltModifier); // the list open
+    EXPECT_EQ(line->text(), QStringLiteral("ci"));
+    QTest::keyClicks(field.matchList(), QStringLiteral("S")); // a capital is text
+    EXPECT_EQ(line->text(), QStringLiteral("ciS"));
+}
+
+// A list of ten thousand names narrows at every key: the keys are folded
+// once, when the list is set.
+TEST(LookupFieldTyping, LargeListNarrowsAtEveryKey)
+{
+    std::vector<ListEntry> many;
+    for (int i = 0; i < 12000; ++i)
+        many.push_back(
+            {QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')),
+             QStringLiteral("%1 %2").arg(i % 2 ? QStringLiteral("Ácido") : QStringLiteral("Captopril")).arg(i)});
+    ui::LookupField field(testLookup());
+    field.setEntries(many);
+    field.show();
+    QApplication::setActiveWindow(&field);
+    QLineEdit* line = field.combo()->lineEdit();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("acido 1199"));
+    EXPECT_EQ(line->text(), QStringLiteral("acido 1199"));
+    EXPECT_EQ(field.matches(), (std::vector<int>{1199, 11991, 11993, 11995, 11997, 11999}));
 }
 
 TEST_F(ConsultWindow, PriceBoxesAreExclusiveAndCanBothBeCleared)
@@ -188,6 +388,108 @@ TEST_F(ConsultWindow, EmptySearchFieldLeavesThePageAsItIs)
     EXPECT_TRUE(form.searchField()->currentText().isEmpty());
     EXPECT_TRUE(form.editor()->toPlainText().isEmpty());
     EXPECT_TRUE(form.resultScreen());
+}
+
+// After "Limpar seleção", "A" and Enter: the field still reads "A", which
+// names no product; the page is written for none (its headings alone), and
+// the print does not head it with "A" as if it were a product.
+TEST_F(ConsultWindow, TextThatNamesNoEntryWritesAndPrintsNoProduct)
+{
+    ui::ConsultPage form(context, medicinesByProduct());
+    form.resize(1100, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.selectEntry(entryIndex(form, "00001"));
+    form.execute();
+    ASSERT_GT(form.editor()->document()->blockCount(), 2);
+    button(&form, "SpeedButton5")->click(); // "Limpar seleção"
+    QLineEdit* line = form.searchField()->lineEdit();
+    QTest::keyClicks(line, QStringLiteral("A"));
+    ASSERT_TRUE(form.mainField()->matchList()->isVisible());
+    QTest::keyClick(form.mainField()->matchList(), Qt::Key_Return);
+    EXPECT_EQ(line->text(), QStringLiteral("A"));
+    EXPECT_EQ(form.editor()->document()->blockCount(), 2); // the headings only
+    EXPECT_FALSE(form.editor()->toPlainText().contains(QStringLiteral("Laboratório D'Ávila")));
+    ASSERT_TRUE(form.lastWritten());
+    EXPECT_TRUE(form.lastWritten()->fields.at(0).code.isEmpty());
+
+    // The print's header: no "A" line; with a product chosen, its name.
+    auto printedHeader = [&]() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+        print::ui::previewHandler() = [](QPrintPreviewDialog& d) {
+            if (QAction* save = d.findChild<QAction*>(QStringLiteral("SavePdf")))
+                save->trigger();
+        };
+        auto chooser = print::ui::pdfPathChooser();
+        print::ui::pdfPathChooser() = [&](QWidget*) { return pdf; };
+        button(&form, "SpeedButton1")->click();
+        print::ui::previewHandler() = nullptr;
+        print::ui::pdfPathChooser() = chooser;
+        QStringList lines;
+        for (const QString& l : test::pdfPageText(pdf, 1).split(QLatin1Char('\n')).mid(0, 4))
+            lines << l.trimmed();
+        return lines;
+    };
+    const QStringList none = printedHeader();
+    ASSERT_FALSE(none.isEmpty());
+    EXPECT_TRUE(none.first().contains(QStringLiteral("Farmáquion - Edição 811")));
+    EXPECT_FALSE(none.contains(QStringLiteral("A"))) << none.join(QLatin1Char('|')).toStdString();
+    form.selectEntry(entryIndex(form, "00001"));
+    EXPECT_TRUE(printedHeader().contains(QStringLiteral("Amoxicilina Triidratada")));
+}
+
+// The state list drops down with a readable number of rows, the rest scroll.
+TEST_F(ConsultWindow, StateListDropsDownWithAReadableNumberOfRows)
+{
+    ui::ConsultPage form(context, medicinesByProduct());
+    form.resize(1100, 700);
+    form.show();
+    QComboBox* states = form.stateField();
+    ASSERT_GT(states->count(), 20);
+    states->showPopup();
+    QApplication::processEvents();
+    auto* view = qobject_cast<QAbstractItemView*>(states->view());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->isVisible());
+    const int first = view->indexAt(QPoint(4, 4)).row();
+    const int last = view->indexAt(QPoint(4, view->viewport()->height() - 2)).row();
+    ASSERT_GE(first, 0);
+    const int rows = (last < 0 ? states->count() - 1 : last) - first + 1;
+    EXPECT_GE(rows, 8);
+    EXPECT_LE(rows, 13);
+    EXPECT_LT(view->window()->height(), 500);
+    states->hidePopup();
+    EXPECT_EQ(states->currentText(), QStringLiteral("São Paulo")); // the saved state, unchanged
+}
+
+// A long page is laid out a part at a time with the windows painting in
+// between; the caret still ends where the last line put it, in view.
+TEST(ConsultLongPage, CaretEndsAtTheEndOfALongPageInView)
+{
+    gen::GeneratorOptions o = test::codedEdition(2400); // room for 1,200 distinct presentations
+    o.bigProductPresentations = 1200;
+    Edition edition;
+    edition.open(test::editionCopy(o));
+    ui::SharedValues shared;
+    ui::WindowContext context{edition, shared};
+    ui::ConsultPage form(context, medicinesByProduct());
+    form.resize(1100, 700);
+    form.show();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(0);
+    form.selectEntry(entryIndex(form, gen::known::kBigProduct));
+    form.execute();
+    ticker.stop();
+    const QTextDocument* doc = form.editor()->document();
+    ASSERT_GT(doc->blockCount(), 1200);
+    EXPECT_EQ(form.editor()->textCursor().position(), doc->characterCount() - 1);
+    EXPECT_FALSE(form.editor()->textCursor().hasSelection());
+    EXPECT_GT(form.editor()->verticalScrollBar()->value(), 0); // scrolled down to it
+    EXPECT_TRUE(form.editor()->viewport()->rect().contains(form.editor()->cursorRect()));
+    EXPECT_GT(ticks, 1); // the event loop ran while the page was written
 }
 
 TEST_F(ConsultWindow, DatabaseErrorIsShownWithTheEnginesMessageAndLeavesThePageEmpty)
@@ -278,7 +580,7 @@ TEST_F(ConsultWindow, FindSelectsTheNextMatchWithoutRegardToCase)
     form.show();
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
-    QTextEdit* e = form.editor();
+    QPlainTextEdit* e = form.editor();
     ASSERT_TRUE(form.findNext(QStringLiteral("icms")));
     EXPECT_EQ(e->textCursor().selectedText(), QStringLiteral("ICMS"));
     EXPECT_EQ(e->textCursor().selectionStart(), 14);

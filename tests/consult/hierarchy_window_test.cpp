@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -27,7 +28,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ CliRun runCli(const QStringList& args)
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
-QStringList editorLines(const QTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
+QStringList editorLines(const QPlainTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
 
 class HierarchyWindow : public ::testing::Test {
 protected:

@@ -122,6 +122,31 @@ TEST(ProductPageRun, EmptySearchTextStopsSilentlyWithoutQueryingPrices)
     EXPECT_EQ(queries, 0);
 }
 
+// The window's pause between reading the rows and writing the page: once,
+// after every statement of the run; never when an empty field stops it.
+TEST(ProductPageRun, PauseBetweenReadingAndWritingComesOnceAfterTheStatements)
+{
+    Edition edition;
+    edition.open(test::editionCopy(test::clearEdition()));
+    int queries = 0;
+    edition.db().setStatementObserver([&](EditionDatabase::Sent, const QString&) { ++queries; });
+    std::vector<int> queriesAtPause;
+    const auto pause = [&] { queriesAtPause.push_back(queries); };
+    PageRequest r;
+    r.fields = {{QStringLiteral("Amoxicilina Triidratada"), QStringLiteral("00001")}};
+    r.state = price::savedStateRecord(edition.db());
+    queries = 0;
+    const std::optional<Page> page = runPage(edition, productPage(ProductPageId::Medicines), r, QLocale(), pause);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(queriesAtPause.size(), 1u);
+    EXPECT_EQ(queriesAtPause[0], queries); // nothing read after it
+    EXPECT_GT(queries, 0);
+    EXPECT_EQ(page->plainText(), runPage(edition, productPage(ProductPageId::Medicines), r)->plainText());
+    r.fields = {{QString(), QStringLiteral("00001")}};
+    EXPECT_EQ(runPage(edition, productPage(ProductPageId::Medicines), r, QLocale(), pause), std::nullopt);
+    EXPECT_EQ(queriesAtPause.size(), 1u);
+}
+
 TEST(ProductPageRun, CodeWithoutPriceRowsGivesTheTwoHeadingsOnly)
 {
     Edition edition;

@@ -7,21 +7,24 @@
 #include "export/export_writer.h"
 
 #include "export_test_support.h"
+#include "shell/cipher.h"
 #include "shell/edition.h"
 #include "support/edition_fixture.h"
 #include "support/undecodable_names.h"
-#include "shell/cipher.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +128,48 @@ TEST_F(ExportWindow, CaptionDefaultsAndOptionsByKind)
         EXPECT_FALSE(w->chkOncologico->isVisibleTo(w.get()));
         EXPECT_FALSE(w->Panel4->isVisibleTo(w.get()));
     }
+}
+
+// The window opens over the whole screen; its options keep their places and
+// sizes when it grows and when a list is shown or hidden ("Todos"), the list
+// taking the room below them.
+TEST_F(ExportWindow, OptionsKeepTheirPlacesWhenTheWindowGrowsAndTheListComesAndGoes)
+{
+    open();
+    auto w = window(QLatin1Char('M'));
+    w->show();
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_GE(w->height(), screen.height() - 8);
+    QWidget* const options[] = {w->RadioGroup1, w->RadioGroup2, w->CheckBox4,    w->grp1,
+                                w->RadioGroup3, w->grp2,        w->SpeedButton1, w->Sbt_Sair};
+    auto places = [&] {
+        QList<QRect> out;
+        for (QWidget* o : options)
+            out << QRect(o->mapTo(w.get(), QPoint(0, 0)), o->size());
+        return out;
+    };
+    auto settle = [&] {
+        QApplication::processEvents();
+        w->layout()->activate();
+    };
+    // Restored from maximised, at sizes the user may give it.
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1000, 560);
+    settle();
+    ASSERT_EQ(w->size(), QSize(1000, 560));
+    const QList<QRect> todos = places();
+    w->CheckBox1->click(); // the product list below the options
+    settle();
+    ASSERT_TRUE(w->wwDBGrid1->isVisible());
+    EXPECT_EQ(places(), todos);
+    EXPECT_GT(w->wwDBGrid1->height(), 150); // more than two rows of the list
+    w->resize(1300, 760);
+    settle();
+    EXPECT_EQ(places(), todos);
+    w->CheckBox4->click(); // "Todos": the list goes, the options stay
+    settle();
+    EXPECT_FALSE(w->wwDBGrid1->isVisible());
+    EXPECT_EQ(places(), todos);
 }
 
 TEST_F(ExportWindow, EditionAndStateRules)

@@ -38,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // Both the text a window may hold (UTF-16 from any paste) and the bytes
     // of a command line argument.
-    for (const QString& text :
-         {QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)),
-          QString(reinterpret_cast<const QChar*>(data), qsizetype(size / 2))}) {
+    for (const QString& text : {QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)),
+                                QString(reinterpret_cast<const QChar*>(data), qsizetype(size / 2))}) {
         const QString statement = QStringLiteral("select 1 from RDB$DATABASE where X = ") + farq::sqlQuote(text)
                                   + QStringLiteral(" and Y = 1");
         // What the engine reads: the bytes up to the first null one.

@@ -113,6 +113,8 @@ std::optional<gen::GeneratorOptions> editionOptions(const QByteArray& bytes, QSt
             o.reportRows = boolean();
         else if (key == QLatin1String("changeListCases"))
             o.changeListCases = boolean();
+        else if (key == QLatin1String("laboratorySubstanceRows"))
+            o.laboratorySubstanceRows = boolean();
         else {
             *error = QStringLiteral("unknown edition option: ") + key;
             return std::nullopt;

@@ -107,5 +107,13 @@ TEST(PrintForms, HeaderTexts)
 {
     EXPECT_EQ(printPageText(1), QStringLiteral("Página   1"));
     EXPECT_EQ(printPageText(12), QStringLiteral("Página   12"));
-    EXPECT_EQ(printDateText(QDate(2026, 11, 1)), QStringLiteral("Data     01/11/2026")); // the tests' locale: pt_BR
+    // The print date in the program's own regional settings, whatever the machine's.
+    const QLocale before;
+    for (const QLocale& system : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
+        QLocale::setDefault(system);
+        EXPECT_EQ(printDateText(QDate(2026, 11, 1)), QStringLiteral("Data     01/11/2026"))
+            << qPrintable(system.name());
+    }
+    QLocale::setDefault(before);
 }

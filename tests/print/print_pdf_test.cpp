@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -245,6 +247,91 @@ TEST(PrintPdf, WideLinesKeepTheirColumnsOnPaper)
             together = together || (l.contains(QStringLiteral("INICIO")) && l.contains(QStringLiteral("FIM")));
         EXPECT_TRUE(together) << c.form << "\n" << pdfPageText(pdf, 1).toStdString();
     }
+}
+
+namespace {
+
+struct WordBox {
+    QString text;
+    QRectF box; // points
+};
+
+// Every word of a page with its box, as poppler lays the page out.
+std::vector<WordBox> pdfWords(const QString& pdf, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<WordBox> out;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        const QPointF from(w.captured(1).toDouble(), w.captured(2).toDouble());
+        const QPointF to(w.captured(3).toDouble(), w.captured(4).toDouble());
+        out.push_back({w.captured(5), QRectF(from, to)});
+    }
+    return out;
+}
+
+} // namespace
+
+// A search text longer than the page is wide goes on as many header lines as
+// it takes: every word on the paper, none past the right edge, all above the
+// body.
+TEST(PrintPdf, LongSearchTextWrapsInTheHeader)
+{
+    QStringList words;
+    for (int i = 1; i <= 40; ++i)
+        words << QStringLiteral("PALAVRA%1").arg(i, 2, 10, QLatin1Char('0'));
+    QTemporaryDir dir;
+    for (const char* form : {"TFFarConsMediRel", "qrpZF"}) {
+        PrintJob job = jobOf(form, QString());
+        job.searchText = words.join(QLatin1Char(' '));
+        job.lines = numberedLines(300, 90);
+        const QString pdf = dir.filePath(QString::fromLatin1(form) + QStringLiteral(".pdf"));
+        ASSERT_EQ(writePdf(pdf, job), QString()) << form;
+        const int pages = pdfPages(pdf);
+        ASSERT_EQ(pages, pageCount(job)) << form;
+        const double pageWidth = test::pdfPageSize(pdf).width();
+        for (int page = 1; page <= pages; ++page) {
+            const std::vector<WordBox> found = pdfWords(pdf, page);
+            double searchBottom = 0;
+            double bodyTop = 1e9;
+            QStringList seen;
+            for (const WordBox& w : found) {
+                if (w.text.startsWith(QStringLiteral("PALAVRA"))) {
+                    seen << w.text;
+                    EXPECT_LE(w.box.right(), pageWidth) << form << " " << qPrintable(w.text);
+                    searchBottom = std::max(searchBottom, w.box.bottom());
+                } else if (w.text == QStringLiteral("LINHA")) {
+                    bodyTop = std::min(bodyTop, w.box.top());
+                }
+            }
+            EXPECT_EQ(seen, words) << form << " page " << page;
+            EXPECT_LT(searchBottom, bodyTop) << form << " page " << page;
+        }
+        // The header grew by the extra lines: the body holds fewer lines a page.
+        PrintJob shortSearch = job;
+        shortSearch.searchText = QStringLiteral("AMOXICILINA");
+        EXPECT_GE(pageCount(job), pageCount(shortSearch)) << form;
+    }
+}
+
+// A long job tells its progress after every page, so a window can show it.
+TEST(PrintPdf, ProgressAfterEveryPage)
+{
+    PrintJob job = jobOf("TFFarConsMediRel", QString());
+    job.lines = numberedLines(700, 90);
+    QList<QPair<int, int>> calls;
+    const PdfDocument pdf = renderPdf(job, [&](int painted, int pages) { calls << qMakePair(painted, pages); });
+    ASSERT_GT(pdf.pages, 3);
+    ASSERT_EQ(calls.size(), pdf.pages);
+    for (int i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i], qMakePair(i + 1, pdf.pages)) << i;
+    // The same document with or without anyone watching.
+    EXPECT_EQ(renderPdf(job).pages, pdf.pages);
 }
 
 TEST(PrintPdf, WrittenWholeOrNotAtAll)

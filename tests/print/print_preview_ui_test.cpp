@@ -10,7 +10,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -110,4 +112,43 @@ TEST(PrintPreview, SavePdfReportsWhatWentWrong)
     const Preview cancelled = previewAndSave(job, QString());
     EXPECT_TRUE(cancelled.messages.isEmpty());
     EXPECT_EQ(cancelled.pages, 1);
+}
+
+// The preview opens large, the page as wide as the window, with a close
+// button in its toolbar.
+TEST(PrintPreview, OpensLargeFittingThePageWidthWithACloseButton)
+{
+    const PrintJob job = longJob("TFFarConsMediRel", 200, 99);
+    QRect geometry;
+    QRect screen;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    double factor = 0;
+    bool closeShown = false;
+    int result = -1;
+    ui::previewHandler() = [&](QPrintPreviewDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        geometry = d.geometry();
+        screen = d.screen()->availableGeometry();
+        if (auto* w = d.findChild<QPrintPreviewWidget*>()) {
+            zoom = w->zoomMode();
+            factor = w->zoomFactor();
+        }
+        QAction* close = d.findChild<QAction*>(QStringLiteral("ClosePreview"));
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->text(), QStringLiteral("Fechar"));
+        if (auto* bar = d.findChild<QToolBar*>())
+            closeShown = bar->widgetForAction(close) && bar->widgetForAction(close)->isVisible();
+        close->trigger();
+        result = d.result();
+    };
+    ui::previewJob(job, nullptr);
+    ui::previewHandler() = nullptr;
+    // The whole screen, but for the frame a platform may draw around it.
+    EXPECT_GE(geometry.width(), screen.width() - 8);
+    EXPECT_GE(geometry.height(), screen.height() - 8);
+    EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
+    EXPECT_GT(factor, 0.5); // the issue saw 38.8 % in a small window
+    EXPECT_TRUE(closeShown);
+    EXPECT_EQ(result, QDialog::Rejected);
 }

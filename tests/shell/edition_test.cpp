@@ -19,6 +19,26 @@ TEST(EditionTitle, JoinsThePiecesWithTwoBlanksAfterEstado)
                   .arg(br.toString(QDate(2026, 11, 1), QLocale::ShortFormat)));
 }
 
+// The title's date follows the program's own regional settings, not the
+// machine's: a Brazilian user reads 01/11/2026 whatever the system says.
+TEST(EditionTitle, DateReadsTheSameUnderEverySystemLocale)
+{
+    EditionParams p;
+    p.number = 812;
+    p.date = QDate(2026, 11, 1);
+    p.state = QStringLiteral("SP");
+    const QLocale before;
+    for (const QLocale& system : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale(QLocale::German)}) {
+        QLocale::setDefault(system);
+        EXPECT_EQ(editionTitle(p),
+                  QStringLiteral("Revista Eletrônica Versão 8.1 - Edição 812 - Atualizada em 01/11/2026 - Estado  SP"))
+            << qPrintable(system.name());
+        EXPECT_EQ(shortDate(QDate(2027, 3, 9)), QStringLiteral("09/03/2027")) << qPrintable(system.name());
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(EditionTitle, NullPiecesAreEmpty)
 {
     EXPECT_EQ(editionTitle(EditionParams{}),
@@ -109,8 +129,7 @@ TEST(SqlQuote, TheTextStaysOneLiteral)
     for (const Case& c : cases) {
         const DataSet ds =
             e.db().query(QStringLiteral("select count(*) N from FARESTADOS where ESTADO = ") + sqlQuote(c.text));
-        EXPECT_EQ(ds.row(0).integer(QStringLiteral("N")), c.text == QLatin1String("SP") ? 1 : 0)
-            << qPrintable(c.text);
+        EXPECT_EQ(ds.row(0).integer(QStringLiteral("N")), c.text == QLatin1String("SP") ? 1 : 0) << qPrintable(c.text);
     }
 }
 

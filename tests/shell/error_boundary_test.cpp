@@ -3,19 +3,19 @@
 // edition that lacks a price column is the drill.
 #include "consult/page_catalogue.h"
 #include "consult/ui/consult_page.h"
+#include "shell/cipher.h"
 #include "shell/edition.h"
 #include "shell/ui/application.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 #include "support/undecodable_names.h"
-#include "shell/cipher.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 

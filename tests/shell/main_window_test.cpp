@@ -1,22 +1,38 @@
+#include "consult/ui/consult_page.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/ui/UfrmParametros.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
+#include "shell/mnemonics.h"
 #include "shell/ui/UFarmaquiMenu.h"
+#include "shell/ui/desktop.h"
+#include "shell/ui/language.h"
 #include "shell/ui/window_registry.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include "print/ui/print_preview.h"
 
 using namespace farq;
 
@@ -55,7 +71,8 @@ QStringList captionsOf(QMenu* m)
 {
     QStringList out;
     for (QAction* a : m->actions())
-        out << (a->isSeparator() ? (a->isVisible() ? QStringLiteral("-") : QStringLiteral("(-)")) : a->text());
+        out << (a->isSeparator() ? (a->isVisible() ? QStringLiteral("-") : QStringLiteral("(-)"))
+                                 : shownCaption(a->text()));
     return out;
 }
 
@@ -66,7 +83,7 @@ TEST_F(MainWindowTest, MenuTreeAndCaptions)
     open();
     QStringList tops;
     for (QAction* a : window->menuBar()->actions())
-        tops << a->text();
+        tops << shownCaption(a->text()); // as shown: the accelerator's mark is not text
     EXPECT_EQ(tops, (QStringList{"Medicamentos", "Materiais", "Soluções", "Manutenção", "Manuais", "Sair"}));
     auto menu = [&](int i) { return window->menuBar()->actions().at(i)->menu(); };
     EXPECT_EQ(captionsOf(menu(0)), (QStringList{"Laboratório", "Medicamento", "Substância", "Código Farmaquion",
@@ -197,13 +214,36 @@ TEST_F(MainWindowTest, ProductConsultationsOpenTheirPages)
     EXPECT_NE(window->RzPageControl1->widget(1)->findChild<QWidget*>(QStringLiteral("TFFarConsMedi")), nullptr);
 }
 
-TEST_F(MainWindowTest, ItemsNotBuiltYetSaySo)
+TEST_F(MainWindowTest, EveryMenuItemOpensItsWindow)
 {
+    // An item whose window is missing from the registry would say that it is
+    // not available yet: every item opens a tab or a modal window instead.
     open();
-    messages.clear();
-    trigger("Manuais1Click");
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("ainda não está disponível")));
+    QStringList modal;
+    window->runModal = [&](QDialog* dialog) { modal << QLatin1String(dialog->metaObject()->className()); };
+    for (QAction* top : window->menuBar()->actions()) {
+        const QList<QAction*> items = top->menu() ? top->menu()->actions() : QList<QAction*>{top};
+        for (QAction* item : items) {
+            if (item->isSeparator() || item->objectName() == QLatin1String("Sair1Click"))
+                continue;
+            messages.clear();
+            modal.clear();
+            const int tabs = window->RzPageControl1->count();
+            item->trigger();
+            const std::string name = item->objectName().toStdString();
+            EXPECT_TRUE(messages.isEmpty()) << name << ": " << messages.join(QLatin1Char('\n')).toStdString();
+            if (window->RzPageControl1->count() == tabs + 1) {
+                EXPECT_TRUE(modal.isEmpty()) << name;
+                EXPECT_EQ(window->RzPageControl1->widget(tabs)->findChild<QLabel*>(QStringLiteral("lbIndisponivel")),
+                          nullptr)
+                    << name;
+                window->RzPageControl1Close();
+            } else {
+                EXPECT_EQ(window->RzPageControl1->count(), tabs) << name;
+                EXPECT_EQ(modal.size(), 1) << name;
+            }
+        }
+    }
 }
 
 TEST_F(MainWindowTest, PriceReportItemsSetTheKindAndHideThePriceTypeForSolutions)
@@ -297,9 +337,10 @@ TEST_F(MainWindowTest, DatabaseErrorWhileAWindowOpensIsShownNotFatal)
     EXPECT_EQ(shown.titles, (QStringList{ui::kErrorTitle, ui::kErrorTitle}));
     // No half-built tab, and the menu still answers.
     EXPECT_EQ(tabCaptions(), QStringList{QStringLiteral("Principal")});
-    messages.clear();
+    int opened = 0;
+    window->runModal = [&opened](QDialog*) { ++opened; };
     trigger("Manuais1Click");
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST(MainWindowStart, EditionLockedByAnotherEngineGivesItsReason)
@@ -334,4 +375,151 @@ TEST(MainWindowStart, EditionLockedByAnotherEngineGivesItsReason)
     holder.write("quit;\n");
     holder.closeWriteChannel();
     holder.waitForFinished(10000);
+}
+
+TEST_F(MainWindowTest, EveryMenuAndItemHasAnAcceleratorOfItsOwn)
+{
+    open();
+    auto letters = [](const QList<QAction*>& actions) {
+        QString out;
+        for (QAction* a : actions)
+            if (!a->isSeparator())
+                out += mnemonicOf(a->text());
+        return out;
+    };
+    const QList<QAction*> tops = window->menuBar()->actions();
+    EXPECT_EQ(letters(tops), QStringLiteral("MASNUI"));
+    for (QAction* top : tops) {
+        if (!top->menu())
+            continue;
+        const QString keys = letters(top->menu()->actions());
+        int items = 0;
+        for (QAction* a : top->menu()->actions())
+            items += a->isSeparator() ? 0 : 1;
+        EXPECT_EQ(keys.size(), items) << qPrintable(top->text()); // every item has one
+        for (const QChar k : keys)
+            EXPECT_EQ(keys.count(k), 1) << qPrintable(top->text()) << " " << qPrintable(QString(k));
+    }
+}
+
+// The menus and the tabs from the keyboard: Alt+letter opens a menu (also
+// from a search field, which does not take the letter), its letter chooses
+// an item, F10 opens the menu bar, Ctrl+Tab moves on, Ctrl+W closes a tab
+// but never "Principal", Ctrl+F and Ctrl+P find and print in a page.
+TEST_F(MainWindowTest, KeyboardReachesTheMenusTheTabsAndThePages)
+{
+    open();
+    window->resize(1100, 700);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    auto menu = [&](int i) { return window->menuBar()->actions().at(i)->menu(); };
+
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::AltModifier);
+    ASSERT_TRUE(menu(0)->isVisible());
+    QTest::keyClick(menu(0), Qt::Key_M); // "&Medicamento"
+    EXPECT_FALSE(menu(0)->isVisible());
+    EXPECT_EQ(tabCaptions(), (QStringList{"Principal", "Medicamentos-Medicamento"}));
+
+    auto* page = window->RzPageControl1->currentWidget()->findChild<ui::ConsultPage*>();
+    ASSERT_TRUE(page);
+    QLineEdit* field = page->searchField()->lineEdit();
+    // The new page's search field has the keyboard: typing goes straight in.
+    EXPECT_TRUE(page->searchField()->hasFocus() || field->hasFocus());
+    QTest::keyClick(field, Qt::Key_A, Qt::AltModifier); // "M&ateriais"
+    EXPECT_TRUE(menu(1)->isVisible());
+    QTest::keyClick(menu(1), Qt::Key_Escape);
+    QTest::keyClick(field, Qt::Key_Q, Qt::AltModifier); // no menu has it: still not text
+    EXPECT_EQ(field->text(), QString());
+
+    QTest::keyClick(window.get(), Qt::Key_F10);
+    EXPECT_TRUE(menu(0)->isVisible());
+    QTest::keyClick(menu(0), Qt::Key_Escape);           // closes the menu
+    QTest::keyClick(window->menuBar(), Qt::Key_Escape); // leaves the menu bar
+
+    // Find and print in the page.
+    page->selectEntry(0);
+    page->execute();
+    // The offscreen platform hands the activation of the closed menus over
+    // late (execute lets pending events run): the main window is made the
+    // active one again, as it is on screen.
+    QApplication::setActiveWindow(window.get());
+    // A button's key clicks it the way the mouse does, a moment later.
+    auto soon = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i)
+            QTest::qWait(10);
+        return done();
+    };
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(soon([&] { return page->findDialog()->isVisible(); }));
+    page->findDialog()->hide();
+    QApplication::setActiveWindow(window.get());
+    bool previewed = false;
+    print::ui::previewHandler() = [&](QPrintPreviewDialog&) { previewed = true; };
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(soon([&] { return previewed; }));
+    print::ui::previewHandler() = nullptr;
+
+    trigger("Laboratrio1Click");
+    EXPECT_EQ(window->RzPageControl1->currentIndex(), 2);
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(window->RzPageControl1->currentIndex(), 0); // around to "Principal"
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(window->RzPageControl1->currentIndex(), 1);
+    QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->RzPageControl1->currentIndex(), 0);
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier); // "Principal" stays
+    EXPECT_EQ(window->RzPageControl1->count(), 3);
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->RzPageControl1->currentIndex(), 2);
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(tabCaptions(), (QStringList{"Principal", "Medicamentos-Medicamento"}));
+    EXPECT_EQ(window->RzPageControl1->currentIndex(), 1);
+}
+
+// Windows that open maximised fill the screen also where nothing maximises
+// them; the small parameters window keeps its size.
+TEST_F(MainWindowTest, MainAndMaximisedWindowsFillTheScreen)
+{
+    open();
+    ui::fillScreen(window.get());
+    window->show();
+    const QRect screen = window->screen()->availableGeometry();
+    // The whole screen, but for the frame a platform may draw around it.
+    auto fills = [&screen](const QSize& size) {
+        return size.width() >= screen.width() - 8 && size.height() >= screen.height() - 8;
+    };
+    EXPECT_TRUE(fills(window->size())) << window->width() << "x" << window->height();
+    EXPECT_TRUE(window->isMaximized());
+    QMap<QString, QSize> sizes;
+    window->runModal = [&](QDialog* form) {
+        form->show();
+        sizes[QString::fromLatin1(form->metaObject()->className())] = form->size();
+        form->close();
+    };
+    trigger("ExportaoMedicamentos1Click");
+    trigger("Paramtros1Click");
+    EXPECT_TRUE(fills(sizes.value(QStringLiteral("TFFarExporta"))));
+    EXPECT_EQ(sizes.value(QStringLiteral("TfrmParametros")), QSize(477, 195));
+}
+
+// The toolkit's own dialogs and buttons speak Portuguese.
+TEST(ToolkitLanguage, DialogsAndButtonsSpeakPortuguese)
+{
+    QTranslator* translator = ui::installToolkitTranslation();
+    ASSERT_NE(translator, nullptr);
+    QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salvar"));
+    QFileDialog files(nullptr, QStringLiteral("Salvar arquivo"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList labels;
+    for (QLabel* l : files.findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_FALSE(labels.contains(QStringLiteral("Look in:"))) << qPrintable(labels.join('|'));
+    EXPECT_FALSE(labels.contains(QStringLiteral("File &name:"))) << qPrintable(labels.join('|'));
+    EXPECT_TRUE(labels.contains(QCoreApplication::translate("QFileDialog", "Look in:")));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 }

@@ -19,7 +19,7 @@ QTemporaryDir& workDir()
 
 QString key(const gen::GeneratorOptions& o)
 {
-    return QStringLiteral("e%1-o%2-s%3-r%4-%5-b%6-L%7-C%8-H%9-R%10-X%11")
+    return QStringLiteral("e%1-o%2-s%3-r%4-%5-b%6-L%7-C%8-H%9-R%10-X%11-S%12")
         .arg(o.edition)
         .arg(o.oldLayout)
         .arg(o.seed)
@@ -30,7 +30,8 @@ QString key(const gen::GeneratorOptions& o)
         .arg(o.codeRows)
         .arg(o.hierarchyRows)
         .arg(o.reportRows)
-        .arg(o.changeListCases);
+        .arg(o.changeListCases)
+        .arg(o.laboratorySubstanceRows);
 }
 
 } // namespace

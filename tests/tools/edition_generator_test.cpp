@@ -121,3 +121,42 @@ TEST(EditionGenerator, OldLayoutLacksWhatTheUpgradeAdds)
     EXPECT_FALSE(db.query(QStringLiteral("select * from FARESTADOS")).hasColumn(QStringLiteral("ALIQUOTAGENERICO")));
     EXPECT_TRUE(db.query(QStringLiteral("select * from FARPRECOS where 1 = 0")).hasColumn(QStringLiteral("PMC17_5")));
 }
+
+TEST(EditionGenerator, LaboratoryAndSubstanceRowsComeOnlyWhenAskedAndChangeNothingElse)
+{
+    gen::GeneratorOptions with = test::clearEdition();
+    with.laboratorySubstanceRows = true;
+    EditionDatabase plain, rows;
+    plain.connect(test::editionCopy(test::clearEdition()));
+    rows.connect(test::editionCopy(with));
+    auto count = [](EditionDatabase& db, const QString& sql) { return db.query(sql).row(0).integer("N"); };
+
+    // Every other row is the same as without the option.
+    const QString others = QStringLiteral("select * from FARPRECOS where FARPREMEDIC not in ('A0004', 'A0005') "
+                                          "order by FARPRELABOR, FARPREMEDIC, FARPREAPRE");
+    EXPECT_EQ(dump(plain, others), dump(rows, others));
+    EXPECT_EQ(count(plain, "select count(*) N from FARPRECOS where FARPREMEDIC in ('A0004', 'A0005')"), 0);
+    EXPECT_EQ(count(plain, "select count(*) N from FARLABORATORIOS where FARLABCODIGO = 'X01'"), 0);
+
+    // The medicine of two substances: four presentations, each under both substances.
+    EXPECT_EQ(count(rows, "select count(*) N from FARPRECOS where FARPREMEDIC = 'A0004' and FARPRELABOR = '001'"), 4);
+    EXPECT_EQ(dump(rows, "select distinct FARMEDSUBCODIGOSUB from FARPRECOSSUBSTANCIAS where FARPREMEDIC = 'A0004'"),
+              (QStringList{"21", "22"}));
+    EXPECT_EQ(dump(rows, "select char_length(trim(FARAPRDESCRICAO)) from FARPRECOS where FARPREMEDIC = 'A0004' "
+                         "order by 1"),
+              (QStringList{"68", "69", "99", "100"}));
+    // The generic oncological medicine: "S" on every row, 0 % prices above 0, two laboratories.
+    EXPECT_EQ(dump(rows, "select distinct FARPRELABOR from FARPRECOS where FARPREMEDIC = 'A0005'"),
+              (QStringList{"001", "002"}));
+    EXPECT_EQ(count(rows, "select count(*) N from FARPRECOS where FARPREMEDIC = 'A0005' and "
+                          "(FARPREGENERICO <> 'S' or FARPPRE_ZERO <= 0 or FARPPRE_ZEROFAB <= 0)"),
+              0);
+    EXPECT_EQ(count(rows, "select count(*) N from FARPRECOSSUBSTANCIAS where FARPREMEDIC = 'A0005' and "
+                          "(FARPREGENERICO <> 'S' or FARPRE_ZERO <= 0 or FARMEDSUBCODIGOSUB <> 13)"),
+              0);
+    EXPECT_EQ(count(rows, "select count(*) N from FARSUBSTANCIAS where FARSUBCODIGO = 13 and ONCOLOGICO = 'S'"), 1);
+    // A laboratory of every kind without a price row.
+    EXPECT_EQ(dump(rows, "select FARLABMED, FARLABMAT, FARLABSOL from FARLABORATORIOS where FARLABCODIGO = 'X01'"),
+              QStringList{"S|S|S"});
+    EXPECT_EQ(count(rows, "select count(*) N from FARPRECOS where FARPRELABOR = 'X01'"), 0);
+}

@@ -182,6 +182,7 @@ private:
         bool restricted, parenteral, released;
         std::vector<int> substances;
         int hierarchy = 0;
+        bool alwaysGeneric = false; // every row "S"
     };
     struct Presentation {
         QString code, name;
@@ -338,6 +339,8 @@ private:
             planHierarchyRows(add);
         if (opt.reportRows)
             planReportRows(add);
+        if (opt.laboratorySubstanceRows)
+            planLaboratorySubstanceRows(add);
     }
 
     // Presentation names of exact lengths around the wrap limit L and the
@@ -573,7 +576,7 @@ private:
         const double base = std::round(uniform(2.0, 900.0) * 100.0) / 100.0;
         auto money = [](double v) { return std::round(v * 100.0) / 100.0; };
         const double pfab = money(base * 0.72);
-        const bool generic = p.family == QLatin1Char('M') && (pr.product == 2 || chance(0.2));
+        const bool generic = p.family == QLatin1Char('M') && (pr.product == 2 || p.alwaysGeneric || chance(0.2));
         // Rate columns: PMC 18, 17, 20; PFAB 18, 17, 20.
         std::vector<Value> v{l.code, p.code, substanceTable ? a.code : a.code};
         if (substanceTable)
@@ -581,7 +584,7 @@ private:
         v.push_back(QStringLiteral("MED"));
         v.push_back(opt.edition - (pr.product % 5 == 0 ? 0 : pick(40)));
         v.push_back(p.family == QLatin1Char('I') && pr.presentation % 9 == 0 ? QString() : flag(chance(0.3)));
-        v.push_back(generic ? (pr.presentation % 4 == 0 ? QStringLiteral("s") : QStringLiteral("S"))
+        v.push_back(generic ? (pr.presentation % 4 == 0 && !p.alwaysGeneric ? QStringLiteral("s") : QStringLiteral("S"))
                             : QStringLiteral("N"));
         v.push_back(QStringLiteral("N"));
         v.push_back(base);
@@ -886,6 +889,56 @@ private:
     {
         for (int i : hierarchyProducts)
             products[std::size_t(i)].hierarchy = known::kHierarchyLevel4Node;
+    }
+
+    // Rows of laboratorySubstanceRows (GeneratorOptions).
+    template <typename Add>
+    void planLaboratorySubstanceRows(Add& add)
+    {
+        auto medicine = [&](const char* code, const char* name, std::vector<int> substances, bool alwaysGeneric) {
+            Product p;
+            p.code = QString::fromLatin1(code);
+            p.name = QString::fromUtf8(name);
+            p.family = QLatin1Char('M');
+            p.restricted = false;
+            p.parenteral = false;
+            p.released = true;
+            for (int s : substances)
+                p.substances.push_back(s - 1);
+            p.alwaysGeneric = alwaysGeneric;
+            products.push_back(p);
+            return int(products.size()) - 1;
+        };
+        int n = 0;
+        auto presentation = [&](const QString& name) {
+            Presentation a;
+            a.code = QStringLiteral("C%1").arg(++n, 3, 10, QLatin1Char('0'));
+            a.name = name;
+            a.qty = 10;
+            a.ipi = 0.0;
+            presentations.push_back(a);
+            return int(presentations.size()) - 1;
+        };
+        // Indented by three blanks: 71, 72, 102 and 103 characters.
+        const int two = medicine(known::kTwoSubstances, "Cafeína com Codeína",
+                                 {known::kSubstanceCafeina, known::kSubstanceCodeina}, false);
+        for (int length : {68, 69, 99, 100}) {
+            QString t = QStringLiteral("Comprimido de %1 caracteres ").arg(length);
+            for (int k = 0; t.size() < length; ++k)
+                t += QLatin1Char(char('a' + k % 26));
+            t.truncate(length);
+            add(0, two, presentation(t));
+        }
+        const int onco =
+            medicine(known::kGenericOncological, "Cisplatina Genérica", {known::kSubstanceCisplatina}, true);
+        add(0, onco, presentation(QStringLiteral("Solução injetável 1 mg/ml, frasco-ampola com 50 ml")));
+        add(0, onco, presentation(QStringLiteral("Solução injetável 1 mg/ml, frasco-ampola com 100 ml")));
+        add(1, onco, presentation(QStringLiteral("Pó liófilo para solução injetável 50 mg")));
+        Lab none;
+        none.code = QString::fromLatin1(known::kLabWithoutRows);
+        none.name = QStringLiteral("Laboratório Sem Preços Ltda.");
+        none.med = none.mat = none.sol = true;
+        labs.push_back(none);
     }
 };
 

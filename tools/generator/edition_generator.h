@@ -36,6 +36,12 @@ struct GeneratorOptions {
     // whose presentation is gone, apostrophes and a double quote, and two new
     // presentations of one product.
     bool changeListCases = false;
+    // Rows for the laboratory and substance pages: a medicine of two
+    // substances whose presentations sit on the substance page's boundaries, a
+    // generic oncological medicine sold by two laboratories, and a laboratory
+    // of every kind without price rows (kTwoSubstances, kGenericOncological,
+    // kLabWithoutRows).
+    bool laboratorySubstanceRows = false;
 };
 
 // Well-known rows every generated edition holds, so tests can address them.
@@ -87,6 +93,15 @@ inline constexpr const char* kChangeGoneLab = "ZETA FARMA S.A."; // excluded: 00
 inline constexpr const char* kChangeGoneProduct = "ÁCIDO FÓLICO";
 inline constexpr const char* kChangeHiddenLab = "923";                       // a new item never listed
 inline constexpr const char* kChangeIncludedProduct = "AMOXICILINA D'ÁVILA"; // new: 001.00015.0003 and .0001
+// With laboratorySubstanceRows:
+inline constexpr const char* kTwoSubstances = "A0004";      // substances 21 and 22; presentations of 68, 69, 99 and 100
+                                                            // characters, sold by laboratory 001
+inline constexpr const char* kGenericOncological = "A0005"; // generic ("S"), substance 13 (oncological), 0 % prices
+                                                            // above 0; sold by laboratories 001 and 002
+inline constexpr const char* kLabWithoutRows = "X01";       // flagged for medicines, materials and solutions
+inline constexpr int kSubstanceCafeina = 21;
+inline constexpr int kSubstanceCodeina = 22;
+inline constexpr int kSubstanceCisplatina = 13; // oncological
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.

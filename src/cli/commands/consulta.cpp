@@ -20,6 +20,7 @@ using consult::PageDescription;
 
 const QString kEstado = QStringLiteral("--estado");
 const QString kFamilia = QStringLiteral("--familia");
+const QString kTxt = QStringLiteral("--txt");
 const QStringList kPriceTypes = {QStringLiteral("--pmc"), QStringLiteral("--pfab"), QStringLiteral("--sem-tipo")};
 
 // Every option some page takes; a page refuses the ones it does not have.
@@ -31,6 +32,9 @@ const std::vector<OptionSpec> kOptions = {
     {QStringLiteral("--tiss"), true,
      QStringLiteral("código TISS, como digitado (zeros à esquerda até 10 caracteres); vazio: dez zeros")},
     {QStringLiteral("--tuss"), true, QStringLiteral("código TUSS, exatamente como digitado; vazio: o código vazio")},
+    {QStringLiteral("--substancia"), true, QStringLiteral("código da substância (FARSUBCODIGO)")},
+    {QStringLiteral("--txt"), true,
+     QStringLiteral("grava o arquivo texto da página (\"Gerar .txt\") em vez da página")},
     {QStringLiteral("--estado"), true,
      QStringLiteral("estado (UF) da lista de estados da página; padrão: o estado salvo")},
     {QStringLiteral("--pmc"), false, QStringLiteral("preço ao consumidor (padrão)")},
@@ -54,6 +58,8 @@ QStringList pageOptions(const PageDescription& page)
         o << kEstado;
     if (consult::offersPriceBoxes(page))
         o << kPriceTypes;
+    if (consult::writesTextList(page))
+        o << kTxt;
     return o;
 }
 
@@ -171,11 +177,23 @@ int run(Context& ctx, const Args& args)
         throw UsageError(QStringLiteral("%1: --formato deve ser texto ou json, não \"%2\"").arg(cmd, format));
     if (args.has(QStringLiteral("--pdf")) && args.value(QStringLiteral("--pdf")).isEmpty())
         throw UsageError(QStringLiteral("%1: a opção --pdf exige um arquivo").arg(cmd));
+    if (args.has(kTxt) && args.value(kTxt).isEmpty())
+        throw UsageError(QStringLiteral("%1: a opção --txt exige um arquivo").arg(cmd));
+    for (const QString& other : {QStringLiteral("--pdf"), QStringLiteral("--formato")})
+        if (args.has(kTxt) && args.has(other))
+            throw UsageError(QStringLiteral("%1: a opção --txt grava o arquivo texto e não aceita %2").arg(cmd, other));
 
     Edition& edition = ctx.edition;
     const QChar family = familyFor(*page, args, cmd);
     const consult::PageData data = consult::loadPageData(edition, *page, family);
     const consult::PageRequest request = requestFor(*page, data, args, cmd, family);
+    if (args.has(kTxt)) {
+        const QString error = consult::writeTextList(edition, *page, request, args.value(kTxt));
+        if (!error.isEmpty())
+            throw Failure(cmd + QStringLiteral(": ") + error);
+        ctx.err << page->textList.done << "\n";
+        return 0;
+    }
     const consult::Page written = consult::runPage(edition, *page, request).value_or(consult::Page{});
 
     if (args.has(QStringLiteral("--pdf"))) {
@@ -206,7 +224,8 @@ QString help()
 Command consultaCommand()
 {
     return {QStringLiteral("consulta"),
-            QStringLiteral("consulta PAGINA [opções] [--formato texto|json] [--pdf ARQUIVO]"), help(), kOptions, run};
+            QStringLiteral("consulta PAGINA [opções] [--formato texto|json] [--pdf ARQUIVO] [--txt ARQUIVO]"), help(),
+            kOptions, run};
 }
 
 } // namespace farq::cli

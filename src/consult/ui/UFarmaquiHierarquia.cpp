@@ -13,10 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 

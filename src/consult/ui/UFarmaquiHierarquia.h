@@ -20,7 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTextEdit;
+class QPlainTextEdit;
 class QToolButton;
 
 namespace farq::ui {
@@ -79,7 +79,7 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QWidget* Panel3 = nullptr;
     QTableView* wwDBGrid1 = nullptr;
-    QTextEdit* Editor = nullptr;
+    QPlainTextEdit* Editor = nullptr;
 
 private:
     void loadGrid();

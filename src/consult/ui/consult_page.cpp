@@ -8,9 +8,11 @@
 #include "print/ui/print_preview.h"
 #include "shell/database.h"
 #include "shell/edition.h"
+#include "shell/ui/desktop.h"
 #include "shell/ui/gradient_panel.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,12 +20,15 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -232,7 +237,7 @@ void ConsultPage::buildResultPanel()
         {n.back, QStringLiteral("Retrocede"), QStringLiteral("Retrocede"), &ConsultPage::stepBack},
         {n.forward, QStringLiteral("Avança"), QStringLiteral("Avança"), &ConsultPage::stepForward},
         {n.report, QStringLiteral("Relatório"), QStringLiteral("Relatório"), &ConsultPage::printPage},
-        {n.find, QStringLiteral("Localizar"), QStringLiteral("Localização Rápida de Produtos"), &ConsultPage::openFind},
+        {n.find, QStringLiteral("Localizar"), QString::fromUtf8(window_.findHint), &ConsultPage::openFind},
     };
     const bool full = window_.toolbarKind == ToolbarKind::Full;
     for (const Button& b : buttons) {
@@ -242,6 +247,11 @@ void ConsultPage::buildResultPanel()
         connect(t, &QToolButton::clicked, this, b.action);
         bar->addWidget(t);
     }
+    // The usual keys of finding and printing act like the buttons.
+    // (A strip with the report button alone has no "Localizar".)
+    for (const auto& [name, key] : {std::pair{n.find, QKeySequence::Find}, std::pair{n.report, QKeySequence::Print}})
+        if (auto* t = toolbar_->findChild<QToolButton*>(QLatin1String(name)))
+            t->setShortcut(key);
     QToolButton* quit = toolButton(n.quit, QStringLiteral("Sair"), QStringLiteral("Sair"), toolbar_);
     quit->hide();
     if (full)
@@ -332,13 +342,14 @@ void ConsultPage::execute()
 
 void ConsultPage::writePage()
 {
+    const BusyCursor busy;
     std::optional<consult::Page> page;
     const consult::PageRequest request = currentRequest();
     // A typed code shows what is searched (the TISS code with its zeros).
     for (std::size_t i = 0; i < fields_.size() && i < request.fields.size(); ++i)
         fields_[i]->setText(request.fields[i].text);
     try {
-        page = consult::runPage(context_.edition, page_, request);
+        page = consult::runPage(context_.edition, page_, request, QLocale(), letWindowsPaint);
     } catch (const Error&) {
         // The page stays hidden and empty; the application's error boundary
         // shows the message.
@@ -357,15 +368,20 @@ void ConsultPage::showPage(const consult::Page& page)
     editor_->hide();
     putPage(*editor_, page);
     editor_->show();
-    if (page.caretToStart)
+    if (page.caretToStart) {
         setFocus();
-    editor_->moveCursor(page.caretToStart ? QTextCursor::Start : QTextCursor::End);
+        editor_->moveCursor(QTextCursor::Start);
+    } else {
+        // The text page lays out only what it shows: the end is reached at once.
+        editor_->moveCursor(QTextCursor::End);
+    }
 }
 
 void ConsultPage::clearSelection()
 {
     for (LookupField* f : fields_)
-        f->clear();
+        if (!window_.clearsMainFieldOnly || f == mainField())
+            f->clear();
     if (LookupField* f = mainField())
         f->input()->setFocus();
     editor_->clear();
@@ -436,12 +452,17 @@ void ConsultPage::printPage()
         context_.printEditor->setPlainText(text);
         text = context_.printEditor->toPlainText();
     }
-    // The search text is what the main field shows now.
+    // The search text is what the main field shows now; text that names no
+    // entry of its list is no product and is not printed as one.
+    consult::PageRequest request = currentRequest();
+    if (LookupField* f = mainField(); f && !f->namesEntry())
+        request.fields[std::size_t(page_.mainField)].text.clear();
     const print::PrintJob job =
-        consult::pagePrintJob(page_, currentRequest(), text, context_.edition.params().number, QDate::currentDate());
+        consult::pagePrintJob(page_, request, text, context_.edition.params().number, QDate::currentDate());
     if (!job.form)
         return;
     print::ui::previewJob(job, this, showMessage);
+    QWidget::window()->activateWindow(); // the keyboard comes back, with or without a window manager
 }
 
 } // namespace farq::ui

@@ -22,7 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLineEdit;
-class QTextEdit;
+class QPlainTextEdit;
 class QToolButton;
 
 namespace farq::ui {
@@ -66,7 +66,7 @@ public:
     WindowContext& context() { return context_; }
     Edition& edition() { return context_.edition; }
 
-    QTextEdit* editor() const { return editor_; }
+    QPlainTextEdit* editor() const { return editor_; }
     LookupField* field(int i) const { return fields_.at(std::size_t(i)); }
     LookupField* mainField() const;
     QComboBox* searchField() const; // the main field's list
@@ -106,7 +106,7 @@ private:
     QToolButton* execute_ = nullptr;
     QWidget* resultPanel_ = nullptr;
     QWidget* toolbar_ = nullptr;
-    QTextEdit* editor_ = nullptr;
+    QPlainTextEdit* editor_ = nullptr;
     QDialog* findDialog_ = nullptr;
     QLineEdit* findText_ = nullptr;
 };

@@ -1,8 +1,15 @@
 #pragma once
 // A search field of a consultation page: its label and an editable list of
-// the entries of one lookup (clear-text names, codes as lookup values) that
-// drops down while typing, or, for a typed code, a plain edit field. A page
-// composes as many as its description has.
+// the entries of one lookup (clear-text names, codes as lookup values), or,
+// for a typed code, a plain edit field. A page composes as many as its
+// description has.
+//
+// Typing in a list keeps the typed text and drops down the entries that begin
+// with it, then those that contain it (accents and case aside); the arrows
+// move through them and Enter or a click chooses one. Enter with no entry
+// highlighted leaves the text as typed: the field then names no entry and has
+// no lookup value. The arrow button drops down the whole list.
+#include "consult/lookup_match.h"
 #include "consult/page_description.h"
 #include "consult/page_runner.h"
 
@@ -10,16 +17,23 @@
 
 #include <vector>
 
+class QAbstractItemView;
 class QComboBox;
+class QCompleter;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
+class QStringListModel;
 
 namespace farq::ui {
+
+class LookupMatchModel;
 
 class LookupField : public QWidget {
     Q_OBJECT
 public:
     LookupField(const consult::Lookup& lookup, QWidget* parent = nullptr);
+    ~LookupField() override;
 
     void setEntries(std::vector<consult::ListEntry> entries);
     const std::vector<consult::ListEntry>& entries() const { return entries_; }
@@ -27,6 +41,8 @@ public:
     // The text the field shows and its lookup value (empty when the text
     // names no entry).
     consult::FieldChoice choice() const;
+    // Whether the text the field shows is the name of an entry of the list.
+    bool namesEntry() const { return named_ >= 0; }
     // The list's current entry (the last one chosen or put in the field).
     int current() const { return current_; }
     // Puts an entry into the field: its name, then its code.
@@ -35,6 +51,10 @@ public:
     void clear();
     // Puts a text into a typed-code field (the code as it was searched).
     void setText(const QString& text);
+
+    // The entries shown while typing, in the order shown, and their list.
+    const std::vector<int>& matches() const { return matches_; }
+    QAbstractItemView* matchList() const;
 
     const consult::Lookup& lookup() const { return lookup_; }
     bool typed() const { return edit_ != nullptr; }
@@ -50,19 +70,30 @@ signals:
     void emptied();
     void enterPressed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void textEdited(const QString& text);
+    void showMatches();
+    void matchActivated(const QModelIndex& index);
+    int entryOfMatchRow(const QModelIndex& index) const;
     void chosen(int index);
-    int entryOfText(const QString& text) const;
+    void take(int index); // the field shows that entry
 
     const consult::Lookup& lookup_;
     std::vector<consult::ListEntry> entries_;
+    consult::LookupIndex index_;
+    std::vector<int> matches_;
     int current_ = 0;
-    QString code_; // the lookup value
+    int named_ = -1; // the entry the text names
     bool updating_ = false;
     QLabel* label_ = nullptr;
     QComboBox* combo_ = nullptr;
     QLineEdit* edit_ = nullptr;
+    QStringListModel* names_ = nullptr;
+    LookupMatchModel* matchModel_ = nullptr;
+    QCompleter* completer_ = nullptr;
 };
 
 } // namespace farq::ui

@@ -36,6 +36,10 @@ const PageWindow kWindows[] = {
      .panelHeight = 95,
      .toolbarKind = ToolbarKind::ReportOnly,
      .resultFromStart = true},
+    {.formClass = "TFFarConsMedLab", .panelHeight = 75},
+    {.formClass = "TFFarConsMatLab", .panelHeight = 80},
+    {.formClass = "TFFarConsSolLab", .panelHeight = 80, .findHint = "Localizar"},
+    {.formClass = "TFFarConsMedSubs", .panelHeight = 83, .paintBeforeQuery = false, .clearsMainFieldOnly = true},
 };
 
 } // namespace

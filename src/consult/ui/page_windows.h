@@ -32,6 +32,11 @@ struct PageWindow {
     ToolbarKind toolbarKind = ToolbarKind::Full;
     bool resultFromStart = false; // the text page stands, empty, below the strip from the start
     bool paintBeforeQuery = true; // the new layout paints before the page is written
+
+    // The "Localizar" button's hint.
+    const char* findHint = "Localização Rápida de Produtos";
+    // "Limpar seleção" empties the main field only, the other fields keep theirs.
+    bool clearsMainFieldOnly = false;
 };
 
 // The window facts of a page (a default row when the page has none).

@@ -1,5 +1,7 @@
 #include "consult/ui/state_list.h"
 
+#include "shell/ui/desktop.h"
+
 #include <QHeaderView>
 #include <QLocale>
 #include <QStandardItemModel>
@@ -22,6 +24,7 @@ StateList::StateList(QWidget* parent) : QComboBox(parent)
     setModel(model_);
     setView(view);
     setModelColumn(0);
+    limitDropDown(this);
 }
 
 void StateList::setStates(const std::vector<price::StateRecord>& states, const QString& savedCode)

@@ -2,20 +2,20 @@
 
 #include "consult/page_document.h"
 
+#include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QTextEdit>
 
 namespace farq::ui {
 
-QTextEdit* newTextPage(QWidget* parent, const QColor& background, bool editable)
+QPlainTextEdit* newTextPage(QWidget* parent, const QColor& background, bool editable)
 {
-    auto* editor = new QTextEdit(parent);
+    auto* editor = new QPlainTextEdit(parent);
     editor->setObjectName(QStringLiteral("Editor"));
     editor->setReadOnly(!editable);
     if (!editable)
         editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     editor->setFont(consult::pageFont());
-    editor->setLineWrapMode(QTextEdit::NoWrap);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->viewport()->setCursor(Qt::PointingHandCursor);
     QPalette p = editor->palette();
@@ -28,9 +28,12 @@ QTextEdit* newTextPage(QWidget* parent, const QColor& background, bool editable)
     return editor;
 }
 
-void putPage(QTextEdit& editor, const consult::Page& page)
+void putPage(QPlainTextEdit& editor, const consult::Page& page)
 {
     auto* doc = new QTextDocument(&editor);
+    // Laid out a line at a time, as far as the view shows: a page of a
+    // hundred thousand lines opens, and its end is reached, at once.
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
     consult::fillPageDocument(*doc, page);
     // The editor deletes a document of its own; the pages' documents are
     // children of the editor and go when the next page replaces them.

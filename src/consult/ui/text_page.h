@@ -7,15 +7,15 @@
 
 #include <QColor>
 
-class QTextEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace farq::ui {
 
-QTextEdit* newTextPage(QWidget* parent, const QColor& background, bool editable = false);
+QPlainTextEdit* newTextPage(QWidget* parent, const QColor& background, bool editable = false);
 
 // Replaces the text page's content with a written page, in one edit (the
 // caller places the caret once the page is shown).
-void putPage(QTextEdit& editor, const consult::Page& page);
+void putPage(QPlainTextEdit& editor, const consult::Page& page);
 
 } // namespace farq::ui

@@ -4,6 +4,7 @@
 
 #include "shell/edition.h"
 #include "shell/interruption.h"
+#include "shell/ui/desktop.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -223,7 +224,7 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
     for (QCheckBox* c : {chkRestritoHosp, chkOncologico, chkParenteral, chkLiberado})
         grp2Layout->addWidget(c);
     options->addWidget(grp2);
-    options->addStretch();
+    options->addStretch(1); // the groups keep their widths, the room goes to the right
     root->addLayout(options);
 
     auto* buttons = new QHBoxLayout;
@@ -240,10 +241,16 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
     buttons->addStretch();
     root->addLayout(buttons);
 
-    Label3 = new QLabel(QStringLiteral("Selecione os itens para geração :"), this);
+    // The list area takes the room the window grows by, shown or not, so the
+    // options above keep their places.
+    auto* listArea = new QWidget(this);
+    listArea->setObjectName(QStringLiteral("listArea"));
+    auto* listLayout = new QVBoxLayout(listArea);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    Label3 = new QLabel(QStringLiteral("Selecione os itens para geração :"), listArea);
     Label3->setObjectName(QStringLiteral("Label3"));
-    root->addWidget(Label3);
-    wwDBGrid1 = new QTableView(this);
+    listLayout->addWidget(Label3);
+    wwDBGrid1 = new QTableView(listArea);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setToolTip(QStringLiteral("selecione os Medicamentos para geração"));
     wwDBGrid1->verticalHeader()->hide();
@@ -255,7 +262,8 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
     wwDBGrid1->setColumnWidth(0, charWidth * 4 + 16);
     wwDBGrid1->setColumnWidth(1, charWidth * 6 + 8);
     wwDBGrid1->setColumnWidth(2, charWidth * 73);
-    root->addWidget(wwDBGrid1, 1);
+    listLayout->addWidget(wwDBGrid1, 1);
+    root->addWidget(listArea, 1);
     Label3->hide();
     wwDBGrid1->hide();
 
@@ -307,7 +315,7 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
     connect(btnCancelar, &QPushButton::clicked, this, &TFFarExporta::btnCancelarClick);
 
     FormCreate();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    farq::ui::fillScreen(this);
 }
 
 TFFarExporta::~TFFarExporta() = default;
@@ -391,6 +399,7 @@ void TFFarExporta::chooseList(QCheckBox* chosen)
 void TFFarExporta::showList(SelectionList list, const QString& sql)
 {
     const ListColumns c = listColumns(list);
+    const farq::ui::BusyCursor busy;
     std::vector<ExportSelectionModel::Item> items;
     try {
         const DataSet rows = edition_.db().query(sql);
@@ -519,8 +528,9 @@ void TFFarExporta::SpeedButton1Click()
         // Names that could not be decoded were written empty: said in the
         // one message of the export.
         const qint64 undecodable = takeDecodeFailures();
-        showInformation(undecodable == 0 ? kSuccessMessage
-                                         : kSuccessMessage + QStringLiteral("\n\n") + decodeFailureMessage(undecodable));
+        showInformation(undecodable == 0
+                            ? kSuccessMessage
+                            : kSuccessMessage + QStringLiteral("\n\n") + decodeFailureMessage(undecodable));
         close();
         return;
     }

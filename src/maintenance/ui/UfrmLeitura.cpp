@@ -1,5 +1,7 @@
 #include "maintenance/ui/UfrmLeitura.h"
 
+#include "shell/ui/desktop.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+
+#include <optional>
 
 namespace {
 
@@ -141,7 +145,7 @@ void TfrmLeitura::showStep(InstallStep step)
     lbLeitura->show();
     Gauge1->show();
     emit stepShown(lbLeitura->text(), Gauge1->value());
-    QCoreApplication::processEvents();
+    farq::ui::letWindowsPaint();
 }
 
 void TfrmLeitura::resetSteps()
@@ -166,9 +170,15 @@ void TfrmLeitura::RzBitBtn2Click()
 
     farq::maintenance::InstallHooks hooks;
     hooks.step = [this](InstallStep s) { showStep(s); };
-    hooks.pulse = [] { QCoreApplication::processEvents(); };
-    hooks.confirmOlder = [this](int current, int incoming) {
-        return askConfirmation(olderEditionQuestion(current, incoming));
+    // The busy cursor while the edition is copied and checked; the windows
+    // keep painting, clicks and keys wait until it is done.
+    std::optional<farq::ui::BusyCursor> busy;
+    hooks.pulse = [] { farq::ui::letWindowsPaint(); };
+    hooks.confirmOlder = [this, &busy](int current, int incoming) {
+        busy.reset();
+        const bool yes = askConfirmation(olderEditionQuestion(current, incoming));
+        busy.emplace();
+        return yes;
     };
     hooks.write = copyWrite;
     farq::maintenance::InstallRequest request{.source = edtPath->text(), .state = context_.shared.savedState};
@@ -177,8 +187,11 @@ void TfrmLeitura::RzBitBtn2Click()
     RzBitBtn2->setEnabled(false);
     farq::maintenance::InstallResult result;
     try {
+        busy.emplace();
         result = farq::maintenance::installNewEdition(context_.edition, request, hooks);
+        busy.reset();
     } catch (const farq::Error& e) {
+        busy.reset();
         RzBitBtn2->setEnabled(true);
         showMessage(QMessageBox::Warning, farq::maintenance::installFailureText(e.message()));
         resetSteps();

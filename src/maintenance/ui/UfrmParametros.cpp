@@ -1,6 +1,7 @@
 #include "maintenance/ui/UfrmParametros.h"
 
 #include "shell/database.h"
+#include "shell/ui/desktop.h"
 #include "shell/ui/gradient_panel.h"
 
 #include <QComboBox>
@@ -60,6 +61,7 @@ TfrmParametros::TfrmParametros(farq::Edition& edition, QWidget* parent)
     view->setColumnWidth(1, 220);
     view->setColumnWidth(2, 90);
     wwDBLookupCombo1->setModelColumn(0);
+    farq::ui::limitDropDown(wwDBLookupCombo1);
     wwDBLookupCombo1->setCurrentIndex(currentRow);
     connect(wwDBLookupCombo1, &QComboBox::activated, this,
             [this](int row) { editor_->pick(wwDBLookupCombo1->itemText(row)); });

@@ -1,12 +1,15 @@
 #include "print/ui/print_preview.h"
 
 #include "print/pdf_writer.h"
+#include "shell/ui/desktop.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QToolBar>
 
 namespace farq::print::ui {
@@ -26,6 +29,29 @@ std::function<QString(QWidget*)>& pdfPathChooser()
     return chooser;
 }
 
+namespace {
+
+// Long paintings show the busy cursor, then (past a moment) a progress
+// window; the program's windows keep painting meanwhile, and clicks wait
+// until the work is done.
+void withProgress(QWidget* parent, const QString& text, const std::function<void(const PaintProgress&)>& work)
+{
+    const farq::ui::BusyCursor busy;
+    QProgressDialog progress(text, QString(), 0, 1, parent);
+    progress.setObjectName(QStringLiteral("PaintProgress"));
+    progress.setWindowTitle(QStringLiteral("Relatório"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(400);
+    work([&progress](int painted, int pages) {
+        progress.setMaximum(pages);
+        progress.setValue(painted);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+}
+
+} // namespace
+
 void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(const QString&)>& showMessage)
 {
     if (!job.form)
@@ -35,8 +61,10 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(printSubtitle(*job.form, job.tag, job.subtitle));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&job](QPrinter* p) { paintJob(*p, job); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&job, parent](QPrinter* p) {
+        withProgress(parent, QStringLiteral("Preparando a visualização do relatório..."),
+                     [&](const PaintProgress& progress) { paintJob(*p, job, progress); });
+    });
     if (QToolBar* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction(QStringLiteral("Salvar PDF"));
         pdf->setObjectName(QStringLiteral("SavePdf"));
@@ -45,7 +73,9 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
             const QString path = pdfPathChooser()(&preview);
             if (path.isEmpty())
                 return;
-            const QString error = writePdf(path, job);
+            QString error;
+            withProgress(&preview, QStringLiteral("Gravando o PDF..."),
+                         [&](const PaintProgress& progress) { error = writePdf(path, job, progress); });
             if (error.isEmpty())
                 return;
             if (showMessage)
@@ -54,6 +84,25 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
                 QMessageBox::warning(&preview, QStringLiteral("Salvar PDF"), error);
         });
     }
+    // A visible way out, beside the keyboard's Esc: first in the toolbar,
+    // where a narrow window never folds it away.
+    if (QToolBar* bar = preview.findChild<QToolBar*>()) {
+        QAction* first = bar->actions().isEmpty() ? nullptr : bar->actions().first();
+        auto* close = new QAction(QStringLiteral("Fechar"), bar);
+        close->setObjectName(QStringLiteral("ClosePreview"));
+        close->setToolTip(QStringLiteral("Fechar a visualização"));
+        bar->insertAction(first, close);
+        bar->insertSeparator(first);
+        QObject::connect(close, &QAction::triggered, &preview, &QDialog::reject);
+    }
+    // Large, the page as wide as the window.
+    farq::ui::fillScreen(&preview);
+    const QString fitWidth = QCoreApplication::translate("QPrintPreviewDialog", "Fit width");
+    for (QAction* a : preview.findChildren<QAction*>())
+        if (a->isCheckable() && a->text() == fitWidth) {
+            a->trigger();
+            break;
+        }
     if (previewHandler())
         previewHandler()(preview);
     else

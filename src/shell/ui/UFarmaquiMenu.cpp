@@ -4,7 +4,9 @@
 #include "export/ui/UFarmaquiExporta.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "shell/interruption.h"
+#include "shell/mnemonics.h"
 #include "shell/schema_upgrade.h"
+#include "shell/ui/desktop.h"
 #include "shell/ui/gradient_panel.h"
 #include "shell/ui/window_registry.h"
 
@@ -23,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 TFFarmaquiMenu* FFarmaquiMenu = nullptr;
 
@@ -66,32 +69,104 @@ void TFFarmaquiMenu::buildMenu()
 {
     int n = 0;
     const MenuItem* items = menuTable(&n);
+    // Accelerators: a letter of its own for each caption of the menu bar and
+    // for each item of a menu; the captions show as written.
+    QStringList tops;
+    std::vector<QStringList> itemCaptions;
+    for (int i = 0; i < n; ++i) {
+        const QString top = QString::fromUtf8(items[i].menu);
+        if (tops.isEmpty() || tops.last() != top) {
+            tops << top;
+            itemCaptions.emplace_back();
+        }
+        if (items[i].act != Act::Separator && items[i].act != Act::HiddenSeparator && *items[i].caption)
+            itemCaptions.back() << QString::fromUtf8(items[i].caption);
+    }
+    const QStringList markedTops = farq::withMnemonics(tops);
+    std::vector<QStringList> markedItems;
+    for (const QStringList& captions : itemCaptions)
+        markedItems.push_back(farq::withMnemonics(captions));
+
     QMenu* current = nullptr;
     QString currentTitle;
+    qsizetype menuIndex = -1;
+    qsizetype itemIndex = 0;
     for (int i = 0; i < n; ++i) {
         const MenuItem& item = items[i];
         const QString top = QString::fromUtf8(item.menu);
+        if (currentTitle != top || menuIndex < 0) {
+            ++menuIndex;
+            itemIndex = 0;
+            currentTitle = top;
+            current = nullptr;
+        }
+        const QString markedTop = markedTops.at(menuIndex);
         if (item.act == Act::Manuals || item.act == Act::Quit) {
-            QAction* a = menuBar()->addAction(top);
+            QAction* a = menuBar()->addAction(markedTop);
             a->setObjectName(QLatin1String(item.handler));
             connect(a, &QAction::triggered, this, [this, &item] { run(item); });
-            current = nullptr;
             continue;
         }
-        if (!current || currentTitle != top) {
-            current = menuBar()->addMenu(top);
+        if (!current) {
+            current = menuBar()->addMenu(markedTop);
             current->setObjectName(top);
-            currentTitle = top;
         }
         if (item.act == Act::Separator || item.act == Act::HiddenSeparator) {
             QAction* s = current->addSeparator();
             s->setVisible(item.act == Act::Separator);
             continue;
         }
-        QAction* a = current->addAction(QString::fromUtf8(item.caption));
+        QAction* a = current->addAction(markedItems.at(std::size_t(menuIndex)).at(itemIndex++));
         a->setObjectName(QLatin1String(item.handler));
         connect(a, &QAction::triggered, this, [this, &item] { run(item); });
     }
+}
+
+void TFFarmaquiMenu::buildShortcuts()
+{
+    struct Key {
+        const char* name;
+        QList<QKeySequence> keys;
+        void (TFFarmaquiMenu::*action)();
+    } const keys[] = {
+        {"acaoMenu", {QKeySequence(Qt::Key_F10)}, &TFFarmaquiMenu::openMenuBar},
+        {"acaoFecharAba",
+         {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)},
+         &TFFarmaquiMenu::RzPageControl1Close},
+        {"acaoProximaAba", {QKeySequence(Qt::CTRL | Qt::Key_Tab)}, &TFFarmaquiMenu::nextTab},
+        {"acaoAbaAnterior",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+         &TFFarmaquiMenu::previousTab},
+    };
+    for (const Key& k : keys) {
+        auto* a = new QAction(this);
+        a->setObjectName(QLatin1String(k.name));
+        a->setShortcuts(k.keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, k.action);
+        addAction(a);
+    }
+}
+
+void TFFarmaquiMenu::openMenuBar()
+{
+    const QList<QAction*> tops = menuBar()->actions();
+    if (!tops.isEmpty())
+        menuBar()->setActiveAction(tops.first());
+}
+
+void TFFarmaquiMenu::nextTab()
+{
+    const int count = RzPageControl1->count();
+    if (count > 1)
+        RzPageControl1->setCurrentIndex((RzPageControl1->currentIndex() + 1) % count);
+}
+
+void TFFarmaquiMenu::previousTab()
+{
+    const int count = RzPageControl1->count();
+    if (count > 1)
+        RzPageControl1->setCurrentIndex((RzPageControl1->currentIndex() + count - 1) % count);
 }
 
 static const TFFarmaquiMenu::MenuItem kMenu[] = {
@@ -202,6 +277,7 @@ TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent), context_{
     setCentralWidget(RzPageControl1);
     setStyleSheet(QStringLiteral("QMainWindow { background: white; }"));
     buildMenu();
+    buildShortcuts();
 }
 
 TFFarmaquiMenu::~TFFarmaquiMenu()
@@ -296,10 +372,17 @@ void TFFarmaquiMenu::OpenInTab(QWidget* form, const QString& caption)
     const int index = RzPageControl1->addTab(sheet, caption);
     form->show();
     RzPageControl1->setCurrentIndex(index);
+    // The keyboard goes to the new page's first field, ready for typing.
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (form->isAncestorOf(w) && w->isVisibleTo(form) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
 }
 
 QWidget* TFFarmaquiMenu::OpenInTab(const QString& className, const QString& caption)
 {
+    const farq::ui::BusyCursor busy; // a page reads its lists as it is made
     QWidget* form = nullptr;
     const farq::ui::WindowEntry* entry = farq::ui::findWindow(className);
     if (entry && entry->hosting == farq::ui::Hosting::Tab) {
@@ -353,7 +436,11 @@ void TFFarmaquiMenu::openModal(const QString& className, const QString& caption)
         notAvailable(caption);
         return;
     }
-    const std::unique_ptr<QWidget> made(farq::ui::createWindow(*entry, context_, this));
+    std::unique_ptr<QWidget> made;
+    {
+        const farq::ui::BusyCursor busy; // a window reads its lists as it is made
+        made.reset(farq::ui::createWindow(*entry, context_, this));
+    }
     auto* form = qobject_cast<QDialog*>(made.get());
     if (!form)
         return;
@@ -367,10 +454,16 @@ void TFFarmaquiMenu::openModal(const QString& className, const QString& caption)
         for (QWidget* w : {static_cast<QWidget*>(report->CheckBox1), static_cast<QWidget*>(report->CheckBox2),
                            static_cast<QWidget*>(report->Label6), static_cast<QWidget*>(report->Label7)})
             w->setVisible(false);
+    // A window that opens maximised fills the screen also where no window
+    // manager maximises it.
+    if (farq::ui::wantsMaximised(form))
+        farq::ui::fillScreen(form);
     if (runModal)
         runModal(form);
     else
         form->exec();
+    // The keyboard comes back here also where no window manager gives it back.
+    activateWindow();
 }
 
 void TFFarmaquiMenu::run(const MenuItem& item)

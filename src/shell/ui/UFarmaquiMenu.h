@@ -84,6 +84,12 @@ protected:
 
 private:
     void buildMenu();
+    // F10 opens the menu bar; Ctrl+W closes the tab, Ctrl+Tab and
+    // Ctrl+Shift+Tab go to the next and the previous tab.
+    void buildShortcuts();
+    void openMenuBar();
+    void nextTab();
+    void previousTab();
     void run(const MenuItem& item);
     void notAvailable(const QString& caption);
     void prepareExport(QChar kind);

@@ -2,14 +2,15 @@
 
 #include "consult/page_catalogue.h"
 #include "consult/ui/UFarmaquiConsMate.h"
+#include "consult/ui/UFarmaquiConsMediSubs.h"
 #include "consult/ui/UFarmaquiHierarquia.h"
 #include "consult/ui/consult_page.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/ui/UfrmLeitura.h"
 #include "maintenance/ui/UfrmParametros.h"
-#include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "maintenance/ui/change_list_page.h"
 #include "maintenance/ui/ufrmManuais.h"
+#include "reports/ui/UFarmaquiRelatorioPreco.h"
 
 #include <QWidget>
 
@@ -53,6 +54,7 @@ QWidget* changeListPage(WindowContext& context, QWidget* parent)
 const WindowEntry kWindows[] = {
     {"TFFarConsMate", Hosting::Tab, &make<TFFarConsMate>},
     {"TFFarHierarquia", Hosting::Tab, &make<TFFarHierarquia>},
+    {"TFFarConsMedSubs", Hosting::Tab, &make<TFFarConsMedSubs>},
     {"TFFarExporta", Hosting::Modal, &exportWindow},
     {"TfrmParametros", Hosting::Modal, &parametersWindow},
     {"TFFarRelatorioPreco", Hosting::Modal, &make<TFFarRelatorioPreco>},
