@@ -18,35 +18,45 @@ QFont pageFont(int points)
     return f;
 }
 
-void fillPageDocument(QTextDocument& document, const Page& page)
+PageDocumentBuilder::PageDocumentBuilder(QTextDocument& document)
 {
     document.clear();
     document.setDefaultFont(pageFont());
     document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    QTextCharFormat formats[2][4];
+    cursor_ = QTextCursor(&document);
+    cursor_.beginEditBlock();
     for (int bold = 0; bold < 2; ++bold)
         for (int c = 0; c < 4; ++c) {
-            QTextCharFormat& f = formats[bold][c];
+            QTextCharFormat& f = formats_[bold][c];
             f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
             const Rgb rgb = colourRgb(LineColour(c));
             if (LineColour(c) != LineColour::Normal)
                 f.setForeground(QColor(rgb.r, rgb.g, rgb.b));
         }
+}
+
+void PageDocumentBuilder::add(const std::vector<PageLine>& lines)
+{
     const QTextBlockFormat block;
-    bool first = true;
-    for (const PageLine& line : page.lines) {
-        const QTextCharFormat& f = formats[line.bold ? 1 : 0][int(line.colour)];
-        if (first) {
-            cursor.setBlockCharFormat(f);
-            first = false;
+    for (const PageLine& line : lines) {
+        const QTextCharFormat& f = formats_[line.bold ? 1 : 0][int(line.colour)];
+        if (first_) {
+            cursor_.setBlockCharFormat(f);
+            first_ = false;
         } else {
-            cursor.insertBlock(block, f);
+            cursor_.insertBlock(block, f);
         }
-        cursor.insertText(line.text, f);
+        cursor_.insertText(line.text, f);
     }
-    cursor.endEditBlock();
+}
+
+void PageDocumentBuilder::finish() { cursor_.endEditBlock(); }
+
+void fillPageDocument(QTextDocument& document, const Page& page)
+{
+    PageDocumentBuilder builder(document);
+    builder.add(page.lines);
+    builder.finish();
 }
 
 } // namespace farq::consult

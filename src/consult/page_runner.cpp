@@ -337,66 +337,94 @@ QString priceColumns(const PageDescription& page, const PageRequest& request, co
 
 } // namespace
 
-Page writePage(const PageDescription& page, const PageRequest& request, const DataSet& rows, const Crypt& crypt,
-               const price::OncologyContext& oncology, const QLocale& locale)
+PageWriter::PageWriter(const PageDescription& page, const PageRequest& request, const Crypt& crypt,
+                       const price::OncologyContext& oncology, const QLocale& locale)
+    : page_(page), request_(request), crypt_(crypt), oncology_(oncology), locale_(locale)
+{}
+
+void PageWriter::add(const DataSet& rows, const std::function<void(const std::vector<PageLine>&)>& written)
 {
     // Each row's price and the page's oncological flag after it.
     std::vector<price::PriceResult> prices(rows.size());
     std::vector<char> flags(rows.size(), 0);
-    if (page.prices) {
+    if (page_.prices) {
         price::PriceRequest pr;
-        pr.type = request.type;
-        bool flag = false; // FlagOncologico, cleared before the rows
+        pr.type = request_.type;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            prices[i] = price::CalculaPreco(rows.row(i), request.state, pr, *page.prices, oncology);
-            price::keepOncologicalFlag(*page.prices, flag, prices[i]);
-            flags[i] = flag;
+            prices[i] = price::CalculaPreco(rows.row(i), request_.state, pr, *page_.prices, oncology_);
+            price::keepOncologicalFlag(*page_.prices, flag_, prices[i]);
+            flags[i] = flag_;
         }
     }
 
-    Page out;
-    out.lines.reserve(rows.size() + rows.size() / 4 + page.headings.size());
-    const Row first = rows.row(0);
-    for (PageLine& h : headingLines(page, request.state, rows.empty() ? nullptr : &first,
-                                    !rows.empty() && prices.front().oncological, locale, request.main(page).text))
-        out.add(std::move(h));
+    const std::size_t from = out_.lines.size();
+    out_.lines.reserve(out_.lines.size() + rows.size() + rows.size() / 4 + page_.headings.size());
+    if (!headed_ && !rows.empty()) {
+        const Row first = rows.row(0);
+        addHeadings(&first, prices.front().oncological);
+    }
 
     // Lines of a group, in bold where the group says so.
-    const auto addGroup = [&out](const GroupRule& rule, const RowFacts& facts) {
+    const auto addGroup = [this](const GroupRule& rule, const RowFacts& facts) {
         for (PageLine& l : rule.lines(facts)) {
             l.bold = l.bold || rule.bold;
-            out.add(std::move(l));
+            out_.add(std::move(l));
         }
     };
-    QString lastGroup;    // UltimoGrupo, cleared before each page
-    QString lastSubgroup; // the previous second-level group (the product of the last product line)
-    RowColumns columns(rows, crypt);
+    RowColumns columns(rows, crypt_);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row row = rows.row(i);
-        const RowFacts facts{row, crypt, request.state, prices[i], flags[i] != 0, locale, &columns};
-        const QString group = page.group.key(facts);
-        const bool newGroup = group != lastGroup;
+        const RowFacts facts{row, crypt_, request_.state, prices[i], flags[i] != 0, locale_, &columns};
+        const QString group = page_.group.key(facts);
+        const bool newGroup = group != lastGroup_;
         if (newGroup) {
-            addGroup(page.group, facts);
-            lastGroup = group;
+            addGroup(page_.group, facts);
+            lastGroup_ = group;
         }
-        if (page.subgroup.key) {
-            const QString subgroup = page.subgroup.key(facts);
-            if (newGroup || subgroup != lastSubgroup) {
-                addGroup(page.subgroup, facts);
-                lastSubgroup = subgroup;
+        if (page_.subgroup.key) {
+            const QString subgroup = page_.subgroup.key(facts);
+            if (newGroup || subgroup != lastSubgroup_) {
+                addGroup(page_.subgroup, facts);
+                lastSubgroup_ = subgroup;
             }
         }
-        if (page.row.lead)
-            for (PageLine& l : page.row.lead(facts))
-                out.add(std::move(l));
-        const QString after = page.row.columns ? page.row.columns(facts) : priceColumns(page, request, facts);
-        for (const QString& l : rowLines(page.row.shape, page.row.description(facts), editionOf(columns, i), after))
-            out.add(rowLine(l));
+        if (page_.row.lead)
+            for (PageLine& l : page_.row.lead(facts))
+                out_.add(std::move(l));
+        const QString after = page_.row.columns ? page_.row.columns(facts) : priceColumns(page_, request_, facts);
+        for (const QString& l : rowLines(page_.row.shape, page_.row.description(facts), editionOf(columns, i), after))
+            out_.add(rowLine(l));
+    }
+    if (written && out_.lines.size() > from)
+        written(std::vector<PageLine>(out_.lines.begin() + std::ptrdiff_t(from), out_.lines.end()));
+}
+
+void PageWriter::addHeadings(const Row* firstRow, bool firstOncological)
+{
+    headed_ = true;
+    for (PageLine& h :
+         headingLines(page_, request_.state, firstRow, firstOncological, locale_, request_.main(page_).text))
+        out_.add(std::move(h));
+}
+
+Page PageWriter::finish(const std::function<void(const std::vector<PageLine>&)>& written)
+{
+    if (!headed_) {
+        addHeadings(nullptr, false); // a page without rows
+        if (written)
+            written(out_.lines);
     }
     // A word never spans a line break, so the first line decides.
-    out.caretToStart = !out.lines.empty() && beginsWithCaretWord(out.lines.front().text, page.caretWord);
-    return out;
+    out_.caretToStart = !out_.lines.empty() && beginsWithCaretWord(out_.lines.front().text, page_.caretWord);
+    return std::move(out_);
+}
+
+Page writePage(const PageDescription& page, const PageRequest& request, const DataSet& rows, const Crypt& crypt,
+               const price::OncologyContext& oncology, const QLocale& locale)
+{
+    PageWriter writer(page, request, crypt, oncology, locale);
+    writer.add(rows);
+    return writer.finish();
 }
 
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,

@@ -138,6 +138,34 @@ std::vector<PageLine> headingLines(const PageDescription& page, const price::Sta
                                    bool firstOncological, const QLocale& locale = QLocale(),
                                    const QString& searchText = QString());
 
+// The page written from its rows a batch at a time, in query order: a group
+// that goes on in the next batch is not repeated, the oncological flag and
+// the headings (from the first row) carry over. `written`, when given, gets
+// the lines each call added, in order.
+class PageWriter {
+public:
+    using Lines = std::function<void(const std::vector<PageLine>&)>;
+    PageWriter(const PageDescription& page, const PageRequest& request, const Crypt& crypt,
+               const price::OncologyContext& oncology, const QLocale& locale = QLocale());
+    void add(const DataSet& rows, const Lines& written = {});
+    // The whole page (headings only when no row was added).
+    Page finish(const Lines& written = {});
+
+private:
+    void addHeadings(const Row* firstRow, bool firstOncological);
+
+    const PageDescription& page_;
+    const PageRequest& request_;
+    const Crypt& crypt_;
+    const price::OncologyContext& oncology_;
+    const QLocale locale_;
+    Page out_;
+    bool headed_ = false;
+    bool flag_ = false;    // FlagOncologico, cleared before the rows
+    QString lastGroup_;    // UltimoGrupo, cleared before each page
+    QString lastSubgroup_; // the previous second-level group (the product of the last product line)
+};
+
 // The page from its rows (in query order).
 Page writePage(const PageDescription& page, const PageRequest& request, const DataSet& rows, const Crypt& crypt,
                const price::OncologyContext& oncology, const QLocale& locale = QLocale());

@@ -2,6 +2,7 @@
 
 #include "catalogue/state_rules.h"
 #include "consult/page_document.h"
+#include "consult/page_pipeline.h"
 #include "consult/page_print.h"
 #include "consult/ui/lookup_field.h"
 #include "consult/ui/text_page.h"
@@ -343,13 +344,13 @@ void ConsultPage::execute()
 void ConsultPage::writePage()
 {
     const BusyCursor busy;
-    std::optional<consult::Page> page;
+    std::optional<consult::DocumentPage> page;
     const consult::PageRequest request = currentRequest();
     // A typed code shows what is searched (the TISS code with its zeros).
     for (std::size_t i = 0; i < fields_.size() && i < request.fields.size(); ++i)
         fields_[i]->setText(request.fields[i].text);
     try {
-        page = consult::runPage(context_.edition, page_, request, QLocale(), letWindowsPaint);
+        page = consult::runPageDocument(context_.edition, page_, request, QLocale(), letWindowsPaint, prepareTextPage);
     } catch (const Error&) {
         // The page stays hidden and empty; the application's error boundary
         // shows the message.
@@ -360,13 +361,18 @@ void ConsultPage::writePage()
     if (!page)
         return; // an empty search field: nothing changes
     lastWritten_ = request;
-    showPage(*page);
+    showPage(page->page, std::move(page->document));
 }
 
-void ConsultPage::showPage(const consult::Page& page)
+void ConsultPage::showPage(const consult::Page& page) { showPage(page, nullptr); }
+
+void ConsultPage::showPage(const consult::Page& page, std::unique_ptr<QTextDocument> document)
 {
     editor_->hide();
-    putPage(*editor_, page);
+    if (document)
+        putDocument(*editor_, std::move(document));
+    else
+        putPage(*editor_, page);
     editor_->show();
     if (page.caretToStart) {
         setFocus();

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,7 @@ class QComboBox;
 class QDialog;
 class QLineEdit;
 class QPlainTextEdit;
+class QTextDocument;
 class QToolButton;
 
 namespace farq::ui {
@@ -85,6 +87,8 @@ public:
     std::function<void(const QString& text)> showMessage;
 
 private:
+    // With the page's document built as it was written (null: built here).
+    void showPage(const consult::Page& page, std::unique_ptr<QTextDocument> document);
     void buildSearchPanel();
     void buildResultPanel();
     void buildFindDialog();

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <memory>
+
 namespace farq::ui {
 
 QPlainTextEdit* newTextPage(QWidget* parent, const QColor& background, bool editable)
@@ -28,13 +30,25 @@ QPlainTextEdit* newTextPage(QWidget* parent, const QColor& background, bool edit
     return editor;
 }
 
-void putPage(QPlainTextEdit& editor, const consult::Page& page)
+void prepareTextPage(QTextDocument& document)
 {
-    auto* doc = new QTextDocument(&editor);
     // Laid out a line at a time, as far as the view shows: a page of a
     // hundred thousand lines opens, and its end is reached, at once.
-    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
-    consult::fillPageDocument(*doc, page);
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+}
+
+void putPage(QPlainTextEdit& editor, const consult::Page& page)
+{
+    auto document = std::make_unique<QTextDocument>();
+    prepareTextPage(*document);
+    consult::fillPageDocument(*document, page);
+    putDocument(editor, std::move(document));
+}
+
+void putDocument(QPlainTextEdit& editor, std::unique_ptr<QTextDocument> document)
+{
+    QTextDocument* doc = document.release();
+    doc->setParent(&editor);
     // The editor deletes a document of its own; the pages' documents are
     // children of the editor and go when the next page replaces them.
     QTextDocument* old = editor.document();

@@ -1,0 +1,170 @@
+#include "consult/page_pipeline.h"
+
+#include "consult/page_document.h"
+#include "shell/edition.h"
+
+#include <QTextDocument>
+#include <QThread>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace farq::consult {
+
+namespace {
+
+// Items handed from one thread to the next, in order. pop() waits until an
+// item comes, the giver closes (every item given) or anyone cancels (a step
+// failed: the rest is dropped).
+template <class T>
+class Handover {
+public:
+    void push(T item)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (cancelled_)
+                return;
+            items_.push_back(std::move(item));
+        }
+        ready_.notify_one();
+    }
+    void close() { finish(false); }
+    void cancel() { finish(true); }
+    bool cancelled() const
+    {
+        const std::lock_guard lock(mutex_);
+        return cancelled_;
+    }
+    std::optional<T> pop()
+    {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return cancelled_ || closed_ || !items_.empty(); });
+        if (cancelled_ || items_.empty())
+            return std::nullopt;
+        T item = std::move(items_.front());
+        items_.pop_front();
+        return item;
+    }
+
+private:
+    void finish(bool cancel)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            closed_ = true;
+            cancelled_ = cancelled_ || cancel;
+            if (cancel)
+                items_.clear();
+        }
+        ready_.notify_all();
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<T> items_;
+    bool closed_ = false;
+    bool cancelled_ = false;
+};
+
+} // namespace
+
+std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescription& page, const PageRequest& request,
+                                            const QLocale& locale, const std::function<void()>& afterRows,
+                                            const std::function<void(QTextDocument&)>& prepare, std::size_t batchRows)
+{
+    if (stopsSilently(page, request))
+        return std::nullopt;
+    // A typed code that cannot equal any stored one never reaches the engine.
+    std::unique_ptr<EditionDatabase::Cursor> cursor;
+    if (canMatch(page, request))
+        cursor = edition.db().openCursor(priceQuery(page, request, edition.coded()));
+    const price::OncologyContext oncology = usesOncology(page)
+                                                ? price::OncologyContext::load(edition.db(), request.state.estado)
+                                                : price::OncologyContext{};
+
+    Handover<DataSet> rows;
+    Handover<std::vector<PageLine>> lines;
+    std::exception_ptr writerError, documentError;
+    DocumentPage out;
+    const Crypt& crypt = edition.crypt();
+    QThread* const owner = QThread::currentThread();
+
+    const auto stopAll = [&] {
+        rows.cancel();
+        lines.cancel();
+    };
+    // Both threads end before this function does: on a failure here they are
+    // stopped first.
+    std::thread writer, builder;
+    struct Joined {
+        std::thread& a;
+        std::thread& b;
+        const std::function<void()> stop;
+        ~Joined()
+        {
+            if (a.joinable() || b.joinable())
+                stop();
+            if (a.joinable())
+                a.join();
+            if (b.joinable())
+                b.join();
+        }
+    } joined{writer, builder, stopAll};
+
+    writer = std::thread([&] {
+        try {
+            PageWriter w(page, request, crypt, oncology, locale);
+            const auto give = [&](const std::vector<PageLine>& written) { lines.push(written); };
+            while (std::optional<DataSet> batch = rows.pop())
+                w.add(*batch, give);
+            if (rows.cancelled())
+                return;
+            out.page = w.finish(give);
+            lines.close();
+        } catch (...) {
+            writerError = std::current_exception();
+            stopAll();
+        }
+    });
+    builder = std::thread([&] {
+        try {
+            auto document = std::make_unique<QTextDocument>();
+            if (prepare)
+                prepare(*document);
+            PageDocumentBuilder fill(*document);
+            while (std::optional<std::vector<PageLine>> written = lines.pop())
+                fill.add(*written);
+            fill.finish();
+            if (lines.cancelled())
+                return;
+            // The caller's from now on.
+            document->moveToThread(owner);
+            out.document = std::move(document);
+        } catch (...) {
+            documentError = std::current_exception();
+            stopAll();
+        }
+    });
+
+    DataSet batch;
+    while (cursor && !rows.cancelled() && cursor->fetch(batch, std::max<std::size_t>(batchRows, 1)))
+        rows.push(std::move(batch));
+    cursor.reset();
+    rows.close();
+    if (afterRows)
+        afterRows();
+    writer.join();
+    builder.join();
+    if (writerError)
+        std::rethrow_exception(writerError);
+    if (documentError)
+        std::rethrow_exception(documentError);
+    return out;
+}
+
+} // namespace farq::consult

@@ -1,0 +1,174 @@
+// Pages written a batch of rows at a time and put into their document while
+// the rows are still read: the same lines, the same document, and failures
+// that reach the caller.
+#include "catalogue/state_rules.h"
+#include "consult/page_catalogue.h"
+#include "consult/page_document.h"
+#include "consult/page_pipeline.h"
+#include "shell/edition.h"
+#include "support/edition_fixture.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace farq;
+using namespace farq::consult;
+
+namespace {
+
+gen::GeneratorOptions edition(bool coded)
+{
+    gen::GeneratorOptions o = coded ? test::codedEdition() : test::clearEdition();
+    o.laboratorySubstanceRows = true;
+    return o;
+}
+
+PageRequest requestFor(Edition& e, const PageDescription& page, const std::vector<const char*>& codes,
+                       const char* uf = "")
+{
+    const PageData data = loadPageData(e, page);
+    PageInputs in;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        in.fields.push_back(*codes[i] ? fieldByCode(page, data, int(i), QString::fromLatin1(codes[i])) : FieldChoice{});
+    in.stateCode = QString::fromLatin1(uf);
+    return resolveRequest(page, data, in);
+}
+
+// Every block's text, colour and weight, one line each.
+QStringList blocks(const QTextDocument& d)
+{
+    QStringList out;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+        const QTextCharFormat f = b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
+        out << QStringLiteral("%1|%2|%3").arg(b.text(), f.foreground().color().name()).arg(f.fontWeight());
+    }
+    return out;
+}
+
+struct Case {
+    const PageDescription& page;
+    std::vector<const char*> codes;
+    const char* uf;
+};
+
+std::vector<Case> cases()
+{
+    return {
+        {medicinesBySubstance(), {"", ""}, ""},                       // every row, groups across batches
+        {medicinesByLaboratory(), {"001"}, "RJ"},                     // the oncological flag carries over
+        {medicinesByLaboratory(), {gen::known::kLabWithoutRows}, ""}, // headings only
+        {materialsByLaboratory(), {"001"}, "ZF"},
+    };
+}
+
+class Pipeline : public ::testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(Pipeline, PageWrittenInBatchesIsThePageWrittenWhole)
+{
+    Edition e;
+    e.open(test::editionCopy(edition(GetParam())));
+    e.saveState(QStringLiteral("RJ"));
+    for (const Case& c : cases()) {
+        const PageRequest request = requestFor(e, c.page, c.codes, c.uf);
+        DataSet rows = e.db().query(priceQuery(c.page, request, e.coded()));
+        const price::OncologyContext onco = price::OncologyContext::load(e.db(), request.state.estado);
+        const Page whole = writePage(c.page, request, rows, e.crypt(), onco);
+        for (const std::size_t size : {std::size_t(1), std::size_t(2), std::size_t(7), rows.size() + 1}) {
+            PageWriter writer(c.page, request, e.crypt(), onco);
+            std::vector<PageLine> given;
+            const auto give = [&](const std::vector<PageLine>& l) { given.insert(given.end(), l.begin(), l.end()); };
+            for (std::size_t from = 0; from < rows.size(); from += size) {
+                DataSet batch(rows.columns());
+                for (std::size_t i = from; i < std::min(rows.size(), from + size); ++i)
+                    batch.appendRow(std::vector<Value>(rows.rowValues(i)));
+                writer.add(batch, give);
+                writer.add(DataSet(rows.columns()), give); // an empty batch changes nothing
+            }
+            const Page p = writer.finish(give);
+            SCOPED_TRACE(std::string(c.page.formClass) + " batch of " + std::to_string(size));
+            EXPECT_EQ(p.lines, whole.lines);
+            EXPECT_EQ(p.caretToStart, whole.caretToStart);
+            EXPECT_EQ(given, whole.lines); // every line handed on once, in order
+        }
+    }
+}
+
+TEST_P(Pipeline, DocumentBuiltAlongsideIsTheDocumentOfThePage)
+{
+    Edition e;
+    e.open(test::editionCopy(edition(GetParam())));
+    e.saveState(QStringLiteral("RJ"));
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.page.formClass);
+        const PageRequest request = requestFor(e, c.page, c.codes, c.uf);
+        std::vector<QString> sent;
+        e.db().setStatementObserver([&](EditionDatabase::Sent, const QString& sql) { sent.push_back(sql); });
+        int afterRows = 0, prepared = 0;
+        // Batches of a few rows: the writer and the document take their
+        // lines while later rows are still read.
+        std::optional<DocumentPage> shown = runPageDocument(
+            e, c.page, request, QLocale(), [&] { ++afterRows; }, [&](QTextDocument&) { ++prepared; }, 16);
+        std::vector<QString> sentWhole;
+        e.db().setStatementObserver([&](EditionDatabase::Sent, const QString& sql) { sentWhole.push_back(sql); });
+        const std::optional<Page> page = runPage(e, c.page, request);
+        e.db().setStatementObserver(nullptr);
+        ASSERT_TRUE(shown && page);
+        EXPECT_EQ(sent, sentWhole); // the same statements, in the same order
+        EXPECT_EQ(afterRows, 1);
+        EXPECT_EQ(prepared, 1);
+        EXPECT_EQ(shown->page.lines, page->lines);
+        EXPECT_EQ(shown->page.caretToStart, page->caretToStart);
+        ASSERT_TRUE(shown->document);
+        EXPECT_EQ(shown->document->thread(), QThread::currentThread());
+        EXPECT_EQ(shown->document->parent(), nullptr);
+        QTextDocument expected;
+        fillPageDocument(expected, *page);
+        EXPECT_EQ(shown->document->blockCount(), qsizetype(page->lines.size()));
+        EXPECT_EQ(blocks(*shown->document), blocks(expected));
+        EXPECT_EQ(shown->document->defaultFont(), expected.defaultFont());
+    }
+    // An empty field that stops the page: nothing read, nothing built.
+    const PageRequest none = requestFor(e, medicinesByLaboratory(), {""});
+    EXPECT_FALSE(runPageDocument(e, medicinesByLaboratory(), none));
+}
+
+// A failure while the rows are read, or while they are written, stops the
+// other steps and reaches the caller; nothing waits for rows that never come.
+TEST_P(Pipeline, FailuresReachTheCaller)
+{
+    Edition e;
+    e.open(test::editionCopy(edition(GetParam())));
+    PageDescription unreadable = medicinesBySubstance();
+    // Rows in the engine's order, the last medicine's failing when it is read.
+    unreadable.query.base +=
+        QStringLiteral(" and 1 / (farpremedic - (select max(p.farpremedic) from farprecossubstancias p)) is not null ");
+    unreadable.query.orderClause = false;
+    PageDescription unwritable = medicinesBySubstance();
+    unwritable.row.description = [](const RowFacts&) -> QString { throw Error(QStringLiteral("linha ilegível")); };
+    struct Failing {
+        const PageDescription& page;
+        bool database;
+    } failing[] = {{unreadable, true}, {unwritable, false}};
+    for (const Failing& f : failing) {
+        const PageRequest request = requestFor(e, f.page, {"", ""});
+        try {
+            runPageDocument(e, f.page, request, QLocale(), {}, {}, 16);
+            ADD_FAILURE() << "no failure, database: " << f.database;
+        } catch (const DatabaseError&) {
+            EXPECT_TRUE(f.database);
+        } catch (const Error& err) {
+            EXPECT_FALSE(f.database);
+            EXPECT_EQ(err.message(), QStringLiteral("linha ilegível"));
+        }
+    }
+    // The connection serves the next page.
+    const PageRequest request = requestFor(e, medicinesBySubstance(), {"", ""});
+    EXPECT_TRUE(runPageDocument(e, medicinesBySubstance(), request));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClearAndCoded, Pipeline, ::testing::Bool());
