@@ -119,12 +119,12 @@ std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescript
     writer = std::thread([&] {
         try {
             PageWriter w(page, request, crypt, oncology, locale);
-            const auto give = [&](const std::vector<PageLine>& written) { lines.push(written); };
+            const auto give = [&](std::vector<PageLine>&& written) { lines.push(std::move(written)); };
             while (std::optional<DataSet> batch = rows.pop())
                 w.add(*batch, give);
             if (rows.cancelled())
                 return;
-            out.page = w.finish(give);
+            out.caretToStart = w.finish(give).caretToStart;
             lines.close();
         } catch (...) {
             writerError = std::current_exception();

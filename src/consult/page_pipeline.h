@@ -20,13 +20,14 @@ namespace farq::consult {
 inline constexpr std::size_t kPageBatchRows = 2048;
 
 struct DocumentPage {
-    Page page;
+    bool caretToStart = false; // as Page::caretToStart
     // The page's lines one block each (fillPageDocument); belongs to the
     // calling thread, without a parent.
     std::unique_ptr<QTextDocument> document;
 };
 
-// runPage, with the page's document built alongside. The rows are read a
+// runPage, with the page's document built alongside (its lines go into the
+// document only). The rows are read a
 // batch at a time on the calling thread (the only one that uses the edition's
 // connection); one thread writes their lines as they come, another puts the
 // lines into the document. `afterRows` runs on the calling thread once every

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace farq::consult {
 
@@ -342,7 +343,7 @@ PageWriter::PageWriter(const PageDescription& page, const PageRequest& request, 
     : page_(page), request_(request), crypt_(crypt), oncology_(oncology), locale_(locale)
 {}
 
-void PageWriter::add(const DataSet& rows, const std::function<void(const std::vector<PageLine>&)>& written)
+void PageWriter::add(const DataSet& rows, const Lines& handOver)
 {
     // Each row's price and the page's oncological flag after it.
     std::vector<price::PriceResult> prices(rows.size());
@@ -357,7 +358,6 @@ void PageWriter::add(const DataSet& rows, const std::function<void(const std::ve
         }
     }
 
-    const std::size_t from = out_.lines.size();
     out_.lines.reserve(out_.lines.size() + rows.size() + rows.size() / 4 + page_.headings.size());
     if (!headed_ && !rows.empty()) {
         const Row first = rows.row(0);
@@ -395,8 +395,15 @@ void PageWriter::add(const DataSet& rows, const std::function<void(const std::ve
         for (const QString& l : rowLines(page_.row.shape, page_.row.description(facts), editionOf(columns, i), after))
             out_.add(rowLine(l));
     }
-    if (written && out_.lines.size() > from)
-        written(std::vector<PageLine>(out_.lines.begin() + std::ptrdiff_t(from), out_.lines.end()));
+    give(handOver);
+}
+
+void PageWriter::give(const Lines& handOver)
+{
+    if (!firstLine_ && !out_.lines.empty())
+        firstLine_ = out_.lines.front().text;
+    if (handOver && !out_.lines.empty())
+        handOver(std::exchange(out_.lines, {}));
 }
 
 void PageWriter::addHeadings(const Row* firstRow, bool firstOncological)
@@ -407,15 +414,14 @@ void PageWriter::addHeadings(const Row* firstRow, bool firstOncological)
         out_.add(std::move(h));
 }
 
-Page PageWriter::finish(const std::function<void(const std::vector<PageLine>&)>& written)
+Page PageWriter::finish(const Lines& handOver)
 {
     if (!headed_) {
         addHeadings(nullptr, false); // a page without rows
-        if (written)
-            written(out_.lines);
+        give(handOver);
     }
     // A word never spans a line break, so the first line decides.
-    out_.caretToStart = !out_.lines.empty() && beginsWithCaretWord(out_.lines.front().text, page_.caretWord);
+    out_.caretToStart = firstLine_ && beginsWithCaretWord(*firstLine_, page_.caretWord);
     return std::move(out_);
 }
 

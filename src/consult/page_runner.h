@@ -140,19 +140,21 @@ std::vector<PageLine> headingLines(const PageDescription& page, const price::Sta
 
 // The page written from its rows a batch at a time, in query order: a group
 // that goes on in the next batch is not repeated, the oncological flag and
-// the headings (from the first row) carry over. `written`, when given, gets
-// the lines each call added, in order.
+// the headings (from the first row) carry over. `handOver`, when given, takes
+// the lines each call writes, in order; the page finish() returns then holds
+// none of them, only its caret rule.
 class PageWriter {
 public:
-    using Lines = std::function<void(const std::vector<PageLine>&)>;
+    using Lines = std::function<void(std::vector<PageLine>&& lines)>;
     PageWriter(const PageDescription& page, const PageRequest& request, const Crypt& crypt,
                const price::OncologyContext& oncology, const QLocale& locale = QLocale());
-    void add(const DataSet& rows, const Lines& written = {});
-    // The whole page (headings only when no row was added).
-    Page finish(const Lines& written = {});
+    void add(const DataSet& rows, const Lines& handOver = {});
+    // The page (headings only when no row was added).
+    Page finish(const Lines& handOver = {});
 
 private:
     void addHeadings(const Row* firstRow, bool firstOncological);
+    void give(const Lines& handOver);
 
     const PageDescription& page_;
     const PageRequest& request_;
@@ -160,6 +162,7 @@ private:
     const price::OncologyContext& oncology_;
     const QLocale locale_;
     Page out_;
+    std::optional<QString> firstLine_; // the page's first line, once written
     bool headed_ = false;
     bool flag_ = false;    // FlagOncologico, cleared before the rows
     QString lastGroup_;    // UltimoGrupo, cleared before each page

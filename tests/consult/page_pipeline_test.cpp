@@ -48,6 +48,20 @@ QStringList blocks(const QTextDocument& d)
     return out;
 }
 
+// The rows cut into batches of that size, each followed by an empty one
+// (which changes nothing).
+std::vector<DataSet> batches(DataSet& rows, std::size_t size)
+{
+    std::vector<DataSet> out;
+    for (std::size_t from = 0; from < rows.size(); from += size) {
+        DataSet& batch = out.emplace_back(rows.columns());
+        for (std::size_t i = from; i < std::min(rows.size(), from + size); ++i)
+            batch.appendRow(std::vector<Value>(rows.rowValues(i)));
+        out.emplace_back(rows.columns());
+    }
+    return out;
+}
+
 struct Case {
     const PageDescription& page;
     std::vector<const char*> codes;
@@ -79,21 +93,24 @@ TEST_P(Pipeline, PageWrittenInBatchesIsThePageWrittenWhole)
         const price::OncologyContext onco = price::OncologyContext::load(e.db(), request.state.estado);
         const Page whole = writePage(c.page, request, rows, e.crypt(), onco);
         for (const std::size_t size : {std::size_t(1), std::size_t(2), std::size_t(7), rows.size() + 1}) {
+            SCOPED_TRACE(std::string(c.page.formClass) + " batch of " + std::to_string(size));
+            const std::vector<DataSet> cut = batches(rows, size);
             PageWriter writer(c.page, request, e.crypt(), onco);
             std::vector<PageLine> given;
-            const auto give = [&](const std::vector<PageLine>& l) { given.insert(given.end(), l.begin(), l.end()); };
-            for (std::size_t from = 0; from < rows.size(); from += size) {
-                DataSet batch(rows.columns());
-                for (std::size_t i = from; i < std::min(rows.size(), from + size); ++i)
-                    batch.appendRow(std::vector<Value>(rows.rowValues(i)));
+            const auto give = [&](std::vector<PageLine>&& l) { given.insert(given.end(), l.begin(), l.end()); };
+            for (const DataSet& batch : cut)
                 writer.add(batch, give);
-                writer.add(DataSet(rows.columns()), give); // an empty batch changes nothing
-            }
-            const Page p = writer.finish(give);
-            SCOPED_TRACE(std::string(c.page.formClass) + " batch of " + std::to_string(size));
-            EXPECT_EQ(p.lines, whole.lines);
-            EXPECT_EQ(p.caretToStart, whole.caretToStart);
+            const Page handedOver = writer.finish(give);
             EXPECT_EQ(given, whole.lines); // every line handed on once, in order
+            EXPECT_TRUE(handedOver.lines.empty());
+            EXPECT_EQ(handedOver.caretToStart, whole.caretToStart);
+            // Kept by the writer when nobody takes them.
+            PageWriter keeping(c.page, request, e.crypt(), onco);
+            for (const DataSet& batch : cut)
+                keeping.add(batch);
+            const Page kept = keeping.finish();
+            EXPECT_EQ(kept.lines, whole.lines);
+            EXPECT_EQ(kept.caretToStart, whole.caretToStart);
         }
     }
 }
@@ -121,8 +138,7 @@ TEST_P(Pipeline, DocumentBuiltAlongsideIsTheDocumentOfThePage)
         EXPECT_EQ(sent, sentWhole); // the same statements, in the same order
         EXPECT_EQ(afterRows, 1);
         EXPECT_EQ(prepared, 1);
-        EXPECT_EQ(shown->page.lines, page->lines);
-        EXPECT_EQ(shown->page.caretToStart, page->caretToStart);
+        EXPECT_EQ(shown->caretToStart, page->caretToStart);
         ASSERT_TRUE(shown->document);
         EXPECT_EQ(shown->document->thread(), QThread::currentThread());
         EXPECT_EQ(shown->document->parent(), nullptr);

@@ -361,20 +361,23 @@ void ConsultPage::writePage()
     if (!page)
         return; // an empty search field: nothing changes
     lastWritten_ = request;
-    showPage(page->page, std::move(page->document));
+    showPage(page->caretToStart, std::move(page->document));
 }
 
-void ConsultPage::showPage(const consult::Page& page) { showPage(page, nullptr); }
+void ConsultPage::showPage(const consult::Page& page)
+{
+    auto document = std::make_unique<QTextDocument>();
+    prepareTextPage(*document);
+    consult::fillPageDocument(*document, page);
+    showPage(page.caretToStart, std::move(document));
+}
 
-void ConsultPage::showPage(const consult::Page& page, std::unique_ptr<QTextDocument> document)
+void ConsultPage::showPage(bool caretToStart, std::unique_ptr<QTextDocument> document)
 {
     editor_->hide();
-    if (document)
-        putDocument(*editor_, std::move(document));
-    else
-        putPage(*editor_, page);
+    putDocument(*editor_, std::move(document));
     editor_->show();
-    if (page.caretToStart) {
+    if (caretToStart) {
         setFocus();
         editor_->moveCursor(QTextCursor::Start);
     } else {

@@ -87,8 +87,8 @@ public:
     std::function<void(const QString& text)> showMessage;
 
 private:
-    // With the page's document built as it was written (null: built here).
-    void showPage(const consult::Page& page, std::unique_ptr<QTextDocument> document);
+    // A page's document, built as the page was written.
+    void showPage(bool caretToStart, std::unique_ptr<QTextDocument> document);
     void buildSearchPanel();
     void buildResultPanel();
     void buildFindDialog();
