@@ -137,6 +137,10 @@ int main(int argc, char** argv)
     }
     {
         TFFarExporta form(main.edition(), QLatin1Char('M'), QChar());
+        // The program opens it maximised; the picture keeps its options and
+        // buttons, not the empty room below them.
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(form.sizeHint().width() + 40, form.sizeHint().height() + 40);
         saveWindow(&form, "exportacao.png");
     }
     {
