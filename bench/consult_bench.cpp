@@ -2,6 +2,7 @@
 // 2,000 presentations: fetching the price rows, writing the page from them
 // (goal: at most 1.5 times the fetch), and showing a 20,000-line page in the
 // window (goal: under 1 s).
+#include "bench_edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
@@ -38,15 +39,10 @@ Fixture& fixture()
 {
     static std::unique_ptr<Fixture> f = [] {
         auto x = std::make_unique<Fixture>();
-        const QString path = x->dir.filePath(QStringLiteral("FARQDB.GDB"));
         gen::GeneratorOptions o;
         o.edition = 812;
         o.bigProductPresentations = 2000;
-        QElapsedTimer t;
-        t.start();
-        gen::generateEdition(path, o);
-        std::fprintf(stderr, "edição gerada em %lld ms\n", static_cast<long long>(t.elapsed()));
-        x->edition.open(path);
+        x->edition.open(bench::benchEdition(x->dir, {}, o));
         x->request.fields = {{QStringLiteral("produto grande"), QString::fromLatin1(gen::known::kBigProduct)}};
         x->request.state = price::savedStateRecord(x->edition.db());
         x->request.type = price::PriceType::PMC;

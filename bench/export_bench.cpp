@@ -10,6 +10,7 @@
 // holds the whole result in memory as an ordinary query does; "contagem" times
 // the two ways of counting the gauge's total. Peak memory: run one mode under
 // /usr/bin/time -v.
+#include "bench_edition.h"
 #include "edition_generator.h"
 
 #include "export/export_query.h"
@@ -66,21 +67,11 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
 
     QTemporaryDir dir;
-    QString path = parser.value(QStringLiteral("edicao"));
-    if (path.isEmpty()) {
-        gen::GeneratorOptions o;
-        o.edition = 812;
-        o.priceRows = parser.value(QStringLiteral("linhas")).toInt();
-        path = dir.filePath(QStringLiteral("FARQDB.GDB"));
-        QElapsedTimer g;
-        g.start();
-        gen::generateEdition(path, o);
-        out << "edição codificada de " << o.priceRows << " linhas de preço gerada em " << g.elapsed() << " ms\n";
-        out.flush();
-    }
-
+    gen::GeneratorOptions generated;
+    generated.edition = 812;
+    generated.priceRows = parser.value(QStringLiteral("linhas")).toInt();
     Edition edition;
-    edition.open(path);
+    edition.open(bench::benchEdition(dir, parser.value(QStringLiteral("edicao")), generated));
     edition.upgrade();
     const QString mode = parser.value(QStringLiteral("modo"));
     const int times = std::max(1, parser.value(QStringLiteral("vezes")).toInt());

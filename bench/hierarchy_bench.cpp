@@ -3,6 +3,7 @@
 // well under the ~100 ms between two keys); the query that marks the nodes
 // with materials, which reads every price row and so runs once when the
 // window opens; and a node's page.
+#include "bench_edition.h"
 #include "consult/hierarchy_page.h"
 #include "edition_generator.h"
 #include "shell/database.h"
@@ -31,16 +32,11 @@ Fixture& fixture()
 {
     static std::unique_ptr<Fixture> f = [] {
         auto x = std::make_unique<Fixture>();
-        const QString path = x->dir.filePath(QStringLiteral("FARQDB.GDB"));
         gen::GeneratorOptions o;
         o.edition = 812;
         o.priceRows = 60000;
         o.hierarchyRows = true;
-        QElapsedTimer t;
-        t.start();
-        gen::generateEdition(path, o);
-        std::fprintf(stderr, "edição gerada em %lld ms\n", static_cast<long long>(t.elapsed()));
-        x->edition.open(path);
+        x->edition.open(bench::benchEdition(x->dir, {}, o));
         return x;
     }();
     return *f;

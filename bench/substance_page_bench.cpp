@@ -2,6 +2,7 @@
 // 100,000 price rows: fetching its rows, against writing the page from the
 // database and showing it in the window (goal: at most 1.5 times the fetch),
 // and writing its text file.
+#include "bench_edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
@@ -37,23 +38,12 @@ Fixture& fixture()
 {
     static std::unique_ptr<Fixture> f = [] {
         auto x = std::make_unique<Fixture>();
-        const QString path = x->dir.filePath(QStringLiteral("FARQDB.GDB"));
-        // FARQ_BENCH_EDITION: a copy of an edition generated before (gerar-edicao
+        // FARQ_BENCH_EDITION: an edition generated before (gerar-edicao
         // --edicao 812 --linhas 100000) instead of generating one (two minutes).
-        const QString given = qEnvironmentVariable("FARQ_BENCH_EDITION");
-        QElapsedTimer t;
-        t.start();
-        if (!given.isEmpty()) {
-            QFile::copy(given, path);
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        } else {
-            gen::GeneratorOptions o;
-            o.edition = 812;
-            o.priceRows = 100000;
-            gen::generateEdition(path, o);
-            std::fprintf(stderr, "edição gerada em %lld ms\n", static_cast<long long>(t.elapsed()));
-        }
-        x->edition.open(path);
+        gen::GeneratorOptions o;
+        o.edition = 812;
+        o.priceRows = 100000;
+        x->edition.open(bench::benchEdition(x->dir, qEnvironmentVariable("FARQ_BENCH_EDITION"), o));
         x->edition.saveState(QStringLiteral("RJ")); // the oncological override in force
         x->request.fields = {{}, {}};               // both fields empty: every row
         x->request.state = price::savedStateRecord(x->edition.db());
