@@ -1,10 +1,15 @@
 #include "cli/cli.h"
 
 #include "cli/commands/commands.h"
+#include "cli/standard_output.h"
 #include "shell/database.h"
 #include "shell/interruption.h"
 
+#include <QFile>
+
 #include <exception>
+
+#include <langinfo.h>
 
 namespace farq::cli {
 
@@ -106,7 +111,46 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
     return command->run(ctx, parsed);
 }
 
+// Why the command's output did not all reach its device (flushed and, for
+// the process's standard output, closed), or an empty text.
+QString standardOutputLost(QTextStream& out)
+{
+    out.flush();
+    auto* standard = dynamic_cast<StandardOutput*>(out.device());
+    if (standard && !standard->finish())
+        return standard->failure();
+    if (out.status() == QTextStream::WriteFailed) {
+        const QString reason = out.device() ? out.device()->errorString() : QString();
+        return reason.isEmpty() ? QStringLiteral("erro de gravação") : reason;
+    }
+    return {};
+}
+
 } // namespace
+
+QString decodeArguments(int argc, const char* const* argv, QStringList& arguments)
+{
+    arguments.clear();
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString text = QFile::decodeName(raw);
+        if (QFile::encodeName(text) != raw) {
+            // The bytes as they are, those that are not plain ASCII in hex.
+            QString shown;
+            for (const char c : raw)
+                shown += uchar(c) < 0x80 && uchar(c) >= 0x20
+                             ? QString(QLatin1Char(c))
+                             : QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+            return QStringLiteral("o argumento %1 (\"%2\") não é um texto válido na codificação do sistema (%3): um "
+                                  "nome de arquivo com esses bytes seria gravado ou lido com outro nome; renomeie o "
+                                  "arquivo ou use outro nome")
+                .arg(i)
+                .arg(shown, QString::fromLatin1(::nl_langinfo(CODESET)));
+        }
+        arguments << text;
+    }
+    return {};
+}
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
@@ -136,7 +180,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const 
     } catch (const EngineTimeout& e) {
         failure = e.message();
     } catch (const DatabaseError& e) {
-        failure = QStringLiteral("erro do banco de dados: ") + e.message();
+        failure = interruption::requested() && isCancelled(e)
+                      ? QStringLiteral("a leitura da edição foi cancelada")
+                      : QStringLiteral("erro do banco de dados: ") + e.message();
     } catch (const Error& e) {
         failure = e.message();
     } catch (const std::exception& e) {
@@ -148,13 +194,23 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const 
     // own failure is then only the cancelled work); nothing it was writing is
     // left half-written: the output files refuse to commit once a signal came.
     if (interruption::requested()) {
+        // What was stopped, as the command said it (the query cancelled, the
+        // PDF at its page).
         err << program
             << QStringLiteral("interrompido pelo sinal %1; nada foi gravado pela metade\n")
                    .arg(QLatin1String(interruption::signalName(interruption::signalNumber())));
+        if (!failure.isEmpty())
+            err << program << failure << "\n";
         return 1;
     }
     if (!failure.isEmpty())
         err << program << failure << "\n";
+    // What went to stdout is the result: lost on the way, the command failed
+    // whatever it returned.
+    if (const QString lost = standardOutputLost(out); !lost.isEmpty()) {
+        err << program << standardOutputFailure(lost) << "\n";
+        code = 1;
+    }
     // Descriptions that could not be decoded were written empty: said once,
     // with their number, so that an exit of 0 never hides them.
     if (const qint64 undecodable = takeDecodeFailures())

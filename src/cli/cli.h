@@ -25,6 +25,14 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 // The same over another command table (tests of the boundary).
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const std::vector<Command>& table);
 
+// The program's arguments as the system gave them (argv without the program
+// name), as texts. A file name is written with exactly the bytes asked for:
+// an argument whose bytes the locale's file-name encoding cannot turn into a
+// text and back unchanged (not valid UTF-8 under a UTF-8 locale) would name
+// another file, so it is refused. Returns the reason in Portuguese, or an
+// empty text with the arguments in `arguments`.
+QString decodeArguments(int argc, const char* const* argv, QStringList& arguments);
+
 // The general help: the usage line of every command of the table.
 QString generalHelp(const std::vector<Command>& table = commands());
 

@@ -39,6 +39,9 @@ struct OptionSpec {
     QString help;
 };
 
+// The longest value an option or argument may have (a path's limit).
+inline constexpr qsizetype kMaxValueLength = 4096;
+
 class Args {
 public:
     // Throws UsageError naming an unknown option or a missing value.

@@ -1,6 +1,7 @@
 // farmaquion-cli: the reader's pages, exports and settings from a terminal.
 // Everything but the process set-up is farq::cli::run (cli.h).
 #include "cli/cli.h"
+#include "cli/standard_output.h"
 #include "shell/database.h"
 #include "shell/interruption.h"
 
@@ -16,6 +17,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything opens a file: a standard descriptor the process was
+    // started without must not be taken by the edition.
+    const int closedAtStart = farq::cli::guardStandardDescriptors();
     // Ctrl-C and SIGTERM end every command with 1, from the first moment.
     farq::interruption::install();
     // Printed pages (PDF) need fonts, hence a GUI application; without a
@@ -37,11 +41,18 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale::system());
     farq::EditionDatabase::prepareClientEnvironment();
 
-    QTextStream out(stdout);
+    // Every write to stdout checked, its flush and its close too (run()).
+    farq::cli::StandardOutput standardOutput(STDOUT_FILENO, closedAtStart & (1 << STDOUT_FILENO));
+    QTextStream out(&standardOutput);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-    const int code = farq::cli::run(app.arguments().mid(1), out, err);
+    QStringList arguments;
+    if (const QString problem = farq::cli::decodeArguments(argc, argv, arguments); !problem.isEmpty()) {
+        err << "farmaquion-cli: " << problem << "\n";
+        return 2;
+    }
+    const int code = farq::cli::run(arguments, out, err);
     // An engine that never gave back a start's thread would hold the
     // process's end forever.
     if (farq::engineAbandoned())

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace farq::maintenance {
 namespace {
@@ -157,15 +158,20 @@ QString listStatement(const ChangeList& list, const ListFilters& filters, bool c
 
 bool likeMatches(const QString& text, const QString& pattern)
 {
+    // The text between the wildcards is escaped a run at a time: a character
+    // outside the basic plane (an emoji) is two UTF-16 units that must stay
+    // together, and "_" stands for one character, not one unit.
     QString rx;
+    QString run;
     for (const QChar c : pattern) {
-        if (c == QLatin1Char('%'))
-            rx += QStringLiteral(".*");
-        else if (c == QLatin1Char('_'))
-            rx += QLatin1Char('.');
-        else
-            rx += QRegularExpression::escape(QString(c));
+        if (c != QLatin1Char('%') && c != QLatin1Char('_')) {
+            run += c;
+            continue;
+        }
+        rx += QRegularExpression::escape(std::exchange(run, QString()));
+        rx += c == QLatin1Char('%') ? QStringLiteral(".*") : QStringLiteral(".");
     }
+    rx += QRegularExpression::escape(run);
     const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
                                 QRegularExpression::DotMatchesEverythingOption);
     return re.match(text).hasMatch();

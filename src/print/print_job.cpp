@@ -1,5 +1,7 @@
 #include "print/print_job.h"
 
+#include "shell/interruption.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -214,12 +216,17 @@ void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout)
     device.setPageLayout(pageLayoutOf(layout));
 }
 
-int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress& progress)
+int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress& progress, const PaintStop& stop)
 {
+    // A long job stops between two pages when the user or a signal asks
+    // (Ctrl-C ends the program within a page's time, not the whole job's).
+    auto stopping = [&] { return (stop && stop()) || interruption::requested(); };
     if (!job.form)
         return 0;
     preparePrintDevice(device, job.form->layout);
     const Plan plan = planOf(job);
+    if (stopping())
+        return 0;
 
     QPainter painter;
     if (!painter.begin(&device))
@@ -246,6 +253,10 @@ int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress
     painter.setPen(QPen(Qt::black, fromMm(0.25)));
 
     for (int page = 0; page < plan.pages; ++page) {
+        if (stopping()) {
+            painter.end();
+            return 0;
+        }
         if (page > 0 && !device.newPage()) {
             painter.end();
             return 0;

@@ -19,8 +19,12 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace Firebird;
@@ -140,6 +144,77 @@ private:
     T* p_ = nullptr;
 };
 
+// What the engine's failures mean to the user, by the engine's code: the
+// first row whose code the status holds names the failure. The engine's own
+// text follows it in the message.
+struct EngineReason {
+    long code;
+    const char* text;
+};
+// clang-format off
+const EngineReason kEngineReasons[] = {
+    {.code = isc_update_conflict,  .text = "outro programa alterou o mesmo registro ao mesmo tempo (conflito de atualização)"},
+    {.code = isc_lock_timeout,     .text = "esgotou-se a espera por um registro que outro programa está alterando"},
+    {.code = isc_deadlock,         .text = "outro programa está alterando o mesmo registro (conflito de atualização)"},
+    {.code = isc_lock_conflict,    .text = "outro programa está alterando o mesmo registro"},
+    {.code = isc_cancelled,        .text = "a operação foi cancelada"},
+    {.code = isc_wrong_ods,        .text = "o arquivo é de uma versão do banco de dados que este programa não lê (estrutura em disco não suportada)"},
+    {.code = isc_bad_db_format,    .text = "o arquivo não é um banco de dados de edição (formato inválido)"},
+    {.code = isc_read_only_database, .text = "o banco de dados está marcado como somente leitura"},
+    {.code = isc_lock_dir_access,  .text = "não foi possível usar a pasta dos arquivos de trava do banco de dados"},
+    {.code = isc_bug_check,        .text = "a edição está danificada (falhou uma verificação interna do banco de dados)"},
+    {.code = isc_db_corrupt,       .text = "a edição está danificada"},
+    {.code = isc_login,            .text = "usuário ou senha recusados pelo banco de dados"},
+    {.code = isc_shutdown,         .text = "o banco de dados está desligado para manutenção"},
+    {.code = isc_att_shutdown,     .text = "a conexão com o banco de dados foi encerrada"},
+    {.code = isc_conn_lost,        .text = "a conexão com o banco de dados foi perdida"},
+    {.code = isc_network_error,    .text = "não foi possível conectar ao servidor do banco de dados"},
+    {.code = isc_unavailable,      .text = "o banco de dados não está disponível"},
+    {.code = isc_dsql_string_byte_length, .text = "um texto da consulta é longo demais para o banco de dados"},
+    {.code = isc_no_priv,          .text = "o banco de dados negou a permissão"},
+};
+// clang-format on
+
+// The engine's codes and the system error of a status.
+void readStatus(const IStatus* st, std::vector<long>& codes, int& systemError)
+{
+    const ISC_STATUS* v = const_cast<IStatus*>(st)->getErrors();
+    while (v && *v != isc_arg_end) {
+        const ISC_STATUS kind = *v++;
+        switch (kind) {
+        case isc_arg_gds: codes.push_back(long(*v++)); break;
+        case isc_arg_unix:
+            if (!systemError)
+                systemError = int(*v);
+            ++v;
+            break;
+        case isc_arg_cstring: v += 2; break;
+        default: ++v; break; // one value: a text, a number, a system code of another kind
+        }
+    }
+}
+
+DatabaseError engineFailure(const IStatus* st)
+{
+    std::vector<long> codes;
+    int systemError = 0;
+    readStatus(st, codes, systemError);
+    const QString original = statusText(st);
+    QString reason;
+    for (const EngineReason& r : kEngineReasons)
+        if (std::find(codes.begin(), codes.end(), r.code) != codes.end()) {
+            reason = QString::fromUtf8(r.text);
+            break;
+        }
+    // The file could not be read or written: the system's reason says why.
+    const bool io = std::find(codes.begin(), codes.end(), isc_io_error) != codes.end();
+    if (systemError && (reason.isEmpty() || io))
+        reason = QStringLiteral("erro ao acessar o arquivo: ") + systemReason(systemError);
+    if (reason.isEmpty())
+        reason = QStringLiteral("erro do banco de dados");
+    return DatabaseError(QStringLiteral("%1 (Firebird: %2)").arg(reason, original), std::move(codes), systemError);
+}
+
 // Runs engine calls, turning the engine's failures into ours.
 template <class F>
 decltype(auto) engine(F&& f)
@@ -147,7 +222,7 @@ decltype(auto) engine(F&& f)
     try {
         return f();
     } catch (const FbException& e) {
-        throw DatabaseError(statusText(e.getStatus()));
+        throw engineFailure(e.getStatus());
     }
 }
 
@@ -394,9 +469,115 @@ const QString kCursorCutOff = QStringLiteral("A leitura foi interrompida: a tran
 } // namespace
 
 // The attachment and the transactions open on it, which a disconnect ends.
+namespace {
+
+// A copy of a read-only edition in a folder of this process's own under the
+// temporary folder, for the engine, which opens every file for writing. It
+// goes with the connection; a folder left by a process that ended without
+// removing it goes at the next copy.
+class PrivateCopy {
+public:
+    static constexpr const char* kPrefix = "farmaquion-leitura-";
+
+    // Throws DatabaseError when the copy cannot be made.
+    PrivateCopy(const QString& original, const QString& readOnlyReason)
+    {
+        removeAbandoned();
+        const QByteArray pattern = QFile::encodeName(QDir::tempPath()) + '/' + kPrefix
+                                   + QByteArray::number(QCoreApplication::applicationPid()) + "-XXXXXX";
+        QByteArray folder = pattern;
+        auto refuse = [&](const QString& why) {
+            return DatabaseError(QStringLiteral("a edição %1 é somente leitura (%2) e não foi possível copiá-la para "
+                                                "a pasta temporária %3 para consultá-la: %4")
+                                     .arg(QDir::toNativeSeparators(original), readOnlyReason,
+                                          QDir::toNativeSeparators(QDir::tempPath()), why));
+        };
+        if (!::mkdtemp(folder.data()))
+            throw refuse(systemReason(errno));
+        folder_ = QFile::decodeName(folder);
+        file_ = folder_ + QStringLiteral("/FARQDB.GDB");
+        if (const int e = copyFile(original, file_)) {
+            const QString why = systemReason(e);
+            removeFolder();
+            throw refuse(why);
+        }
+    }
+    ~PrivateCopy() { removeFolder(); }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+    const QString& file() const { return file_; }
+
+private:
+    // The bytes of from in a new file to (owner only), flushed; 0 or errno.
+    static int copyFile(const QString& from, const QString& to)
+    {
+        const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            return errno;
+        const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out < 0) {
+            const int e = errno;
+            ::close(in);
+            return e;
+        }
+        int error = 0;
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : 0;
+                break;
+            }
+            for (ssize_t done = 0; done < n && !error;) {
+                const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+                if (w < 0 && errno != EINTR)
+                    error = errno;
+                else if (w > 0)
+                    done += w;
+            }
+            if (error)
+                break;
+        }
+        ::close(in);
+        if (::close(out) != 0 && !error)
+            error = errno;
+        return error;
+    }
+    void removeFolder()
+    {
+        if (!folder_.isEmpty())
+            QDir(folder_).removeRecursively();
+        folder_.clear();
+    }
+    // Folders of processes that are gone.
+    static void removeAbandoned()
+    {
+        const QDir temp(QDir::tempPath());
+        const QString prefix = QLatin1String(kPrefix);
+        for (const QString& name : temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool ok = false;
+            const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+            if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                QDir(temp.filePath(name)).removeRecursively();
+        }
+    }
+
+    QString folder_;
+    QString file_;
+};
+
+} // namespace
+
 struct EditionDatabase::Impl {
     Handle<IAttachment> att;
     QString path;
+    // A read-only edition is opened through a copy of its own; why it is
+    // read-only, for whatever would write.
+    std::unique_ptr<PrivateCopy> copy;
+    QString readOnly;
     // No file the program writes may replace the edition while it is open.
     ProtectedFile edition;
     std::function<void(EditionDatabase::Sent, const QString&)> observer;
@@ -418,7 +599,7 @@ struct EditionDatabase::Impl {
 // One Firebird transaction, shared by the Transaction object that began it
 // and the cursors opened in it.
 struct EditionDatabase::Transaction::State {
-    State(EditionDatabase::Impl& connection, Kind kind)
+    State(EditionDatabase::Impl& connection, Kind kind, std::chrono::seconds lockTimeout = {})
     {
         connection.requireConnection();
         const unsigned char* tpb = kind == Kind::ReadOnly   ? kReadOnlyTpb
@@ -428,7 +609,14 @@ struct EditionDatabase::Transaction::State {
                                 : kind == Kind::Snapshot ? sizeof kSnapshotTpb
                                                          : sizeof kReadWriteTpb;
         Status st;
-        tra = Handle<ITransaction>(connection.att->startTransaction(&st, length, tpb));
+        if (lockTimeout.count() > 0) {
+            Handle<IXpbBuilder> b(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, tpb, length));
+            b->insertInt(&st, isc_tpb_lock_timeout, int(lockTimeout.count()));
+            tra =
+                Handle<ITransaction>(connection.att->startTransaction(&st, b->getBufferLength(&st), b->getBuffer(&st)));
+        } else {
+            tra = Handle<ITransaction>(connection.att->startTransaction(&st, length, tpb));
+        }
         conn = &connection;
         conn->live.push_back(this);
     }
@@ -701,19 +889,85 @@ void quickExit(int code)
     ::_exit(code);
 }
 
+QString lockFolderProblem(const QString& folder)
+{
+    const QByteArray f = QFile::encodeName(folder);
+    struct stat st;
+    if (::stat(f.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return systemReason(errno);
+        // The engine makes a missing folder itself; made here, its failure
+        // has its reason.
+        if (!QDir().mkpath(folder))
+            return ::stat(f.constData(), &st) == 0 || errno == ENOENT ? QStringLiteral("não foi possível criá-la")
+                                                                      : systemReason(errno);
+        if (::stat(f.constData(), &st) != 0)
+            return systemReason(errno);
+    }
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("não é uma pasta, é um arquivo");
+    // The engine maps its files into memory: a write that finds no room
+    // there is not an error it can report but the end of the process
+    // (SIGBUS). So the room, and the right to write, are looked at first.
+    QByteArray probe = f + "/.farq-prova-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return systemReason(errno);
+    const int written = ::write(fd, "x", 1) == 1 ? 0 : errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    if (written)
+        return systemReason(written);
+    struct statvfs disk;
+    if (::statvfs(f.constData(), &disk) == 0) {
+        const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+        if (free < kLockFolderRoom)
+            return QStringLiteral("disco cheio (%1 KB livres; os arquivos de trava precisam de %2 KB)")
+                .arg(free / 1024)
+                .arg(kLockFolderRoom / 1024);
+    }
+    return {};
+}
+
 void EditionDatabase::connect(const QString& path)
 {
-    const ConnectionSettings s = settingsFor(path);
+    ConnectionSettings s = settingsFor(path);
     if (!QFileInfo::exists(s.database))
         throw DatabaseError(QStringLiteral("Arquivo não encontrado: %1").arg(s.database));
+    // The engine opens every edition for writing. One the user may only read
+    // (read-only media, a file without the right to write) is consulted
+    // through a private copy; whatever would write says it cannot.
+    const QByteArray file = QFile::encodeName(s.database);
+    if (::access(file.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        const QString reason = systemReason(errno);
+        if (::access(file.constData(), R_OK) != 0)
+            throw DatabaseError(QStringLiteral("não foi possível ler a edição %1: %2")
+                                    .arg(QDir::toNativeSeparators(s.database), systemReason(errno)));
+        disconnect();
+        auto copy = std::make_unique<PrivateCopy>(s.database, reason);
+        const QString original = s.database;
+        s.database = copy->file();
+        open(s, false);
+        d->copy = std::move(copy);
+        d->readOnly = reason;
+        d->path = original;
+        d->edition.reset(original);
+        return;
+    }
     open(s, false);
 }
+
+QString EditionDatabase::readOnlyReason() const { return d->readOnly; }
 
 void EditionDatabase::create(const QString& path) { open(settingsFor(path), true); }
 
 void EditionDatabase::open(const ConnectionSettings& s, bool create)
 {
     disconnect();
+    if (const QString problem = lockFolderProblem(lockFolder()); !problem.isEmpty())
+        throw DatabaseError(QStringLiteral("a pasta dos arquivos de trava do banco de dados (%1) não pode ser "
+                                           "usada: %2 (a variável FIREBIRD_LOCK indica outra pasta)")
+                                .arg(QDir::toNativeSeparators(lockFolder()), problem));
     engine([&] {
         const std::vector<unsigned char> dpb = buildDpb(s, create);
         const QByteArray file = encodePath(s.database);
@@ -750,12 +1004,27 @@ void EditionDatabase::disconnect()
     d->endTransactions();
     d->path.clear();
     d->edition.reset();
+    d->readOnly.clear();
+    // The private copy of a read-only edition goes once the engine let it go.
+    struct DropCopy {
+        std::unique_ptr<PrivateCopy> copy;
+    } dropCopy{std::move(d->copy)};
     Handle<IAttachment> att = std::move(d->att);
     engine([&] {
         Status st;
         att.end([&](IAttachment* a) { a->detach(&st); });
     });
 }
+
+bool isWriteConflict(const DatabaseError& e)
+{
+    return e.hasCode(isc_update_conflict) || e.hasCode(isc_deadlock) || e.hasCode(isc_lock_conflict)
+           || e.hasCode(isc_lock_timeout);
+}
+
+bool isLockTimeout(const DatabaseError& e) { return e.hasCode(isc_lock_timeout); }
+
+bool isCancelled(const DatabaseError& e) { return e.hasCode(isc_cancelled); }
 
 bool EditionDatabase::isConnected() const { return bool(d->att); }
 const QString& EditionDatabase::path() const { return d->path; }
@@ -790,9 +1059,10 @@ std::unique_ptr<EditionDatabase::Cursor> EditionDatabase::openCursor(const QStri
 // ---------------------------------------------------------------------------
 // Transactions
 
-EditionDatabase::Transaction::Transaction(EditionDatabase& db, Kind kind) : kind_(kind)
+EditionDatabase::Transaction::Transaction(EditionDatabase& db, Kind kind, std::chrono::seconds lockTimeout)
+    : kind_(kind)
 {
-    engine([&] { d = std::make_shared<State>(*db.d, kind); });
+    engine([&] { d = std::make_shared<State>(*db.d, kind, lockTimeout); });
 }
 
 EditionDatabase::Transaction::~Transaction()

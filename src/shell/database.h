@@ -41,6 +41,12 @@ public:
     void disconnect();
     bool isConnected() const;
     const QString& path() const;
+    // Why the open edition may only be read (read-only media, no right to
+    // write the file), in Portuguese, or an empty text. Such an edition is
+    // consulted through a private copy that goes with the connection:
+    // nothing written through this connection reaches the edition, so
+    // whatever must write to it refuses first, naming this reason.
+    QString readOnlyReason() const;
 
     class Cursor;
     class Transaction;
@@ -99,7 +105,10 @@ public:
     public:
         enum class Kind { ReadOnly, ReadWrite, Snapshot };
 
-        Transaction(EditionDatabase& db, Kind kind);
+        // lockTimeout: how long a statement waits for a row another
+        // connection is changing before it fails with the engine's lock
+        // time-out; zero waits as long as it takes.
+        Transaction(EditionDatabase& db, Kind kind, std::chrono::seconds lockTimeout = {});
         ~Transaction();
         Transaction(Transaction&&) noexcept;
         Transaction& operator=(Transaction&&) noexcept;
@@ -130,7 +139,10 @@ public:
         Kind kind_;
         std::shared_ptr<State> d;
     };
-    Transaction begin(Transaction::Kind kind) { return Transaction(*this, kind); }
+    Transaction begin(Transaction::Kind kind, std::chrono::seconds lockTimeout = {})
+    {
+        return Transaction(*this, kind, lockTimeout);
+    }
 
     // Every statement text sent, with whether it was a query (query(),
     // openCursor()) or a directly executed statement (execute()), for those
@@ -186,8 +198,27 @@ private:
 
 using Transaction = EditionDatabase::Transaction;
 
+// The engine refused a change because another connection changed the same
+// row at the same moment (an update conflict), or held it past the
+// transaction's lock timeout (isLockTimeout too).
+bool isWriteConflict(const DatabaseError& e);
+bool isLockTimeout(const DatabaseError& e);
+// The statement was cancelled (cancelAll: a signal, a start's bound).
+bool isCancelled(const DatabaseError& e);
+
 // The lock folder the programs use unless FIREBIRD_LOCK names another.
 inline const QString kLockFolder = QStringLiteral("/tmp/farmaquion-firebird");
+
+// The room the engine's lock files may take in their folder: the lock table
+// and the monitoring table of an edition take 1 MB each, the trace and
+// event tables a little more.
+inline constexpr qint64 kLockFolderRoom = 3 * 1024 * 1024;
+
+// Why the engine could not keep its lock files in folder (not a folder, no
+// right to write there, a full disk), in Portuguese, or an empty text. Every
+// connection asks first: the engine itself would end the process (SIGBUS)
+// on a full disk.
+QString lockFolderProblem(const QString& folder);
 
 // How long a start (connecting, reading the parameters, upgrading the
 // schema) waits for the engine before it gives up and says why.

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace farq {
@@ -40,6 +41,10 @@ bool isCodedEdition(const EditionParams& params);
 
 // "select * from FARPARAMETROS" located by ID, writing FARPARAESTADO alone.
 QString saveStateStatement(int id, const QString& state);
+
+// How long saving the state waits for another program that is changing the
+// parameters row at the same moment.
+inline constexpr std::chrono::seconds kStateWriteBound{10};
 
 class Edition {
 public:

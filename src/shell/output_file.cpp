@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace farq {
@@ -88,6 +91,35 @@ std::vector<QByteArray>& unfinished()
 
 // ---------------------------------------------------------------- the target
 
+// Why nothing may be written in the folder of path because it is one of the
+// kernel's views (processes, devices, settings) rather than a disk, or an
+// empty text. A name there may look like a file (/proc/version) or lead
+// back to one of the program's own open channels (/dev/stdout).
+QString kernelView(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    struct statfs fs;
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return {};
+    const char* kind = nullptr;
+    switch (fs.f_type) {
+    case PROC_SUPER_MAGIC: kind = "proc"; break;
+    case SYSFS_MAGIC: kind = "sysfs"; break;
+    case DEVPTS_SUPER_MAGIC: kind = "devpts"; break;
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC: kind = "cgroup"; break;
+    case DEBUGFS_MAGIC: kind = "debugfs"; break;
+    case SECURITYFS_MAGIC: kind = "securityfs"; break;
+    default: return {};
+    }
+    static const QRegularExpression openChannel(QStringLiteral("^/proc/(self|thread-self|[0-9]+)(/task/[0-9]+)?/fd$"));
+    if (openChannel.match(folder).hasMatch())
+        return QStringLiteral("não é um arquivo: leva a um canal aberto do próprio programa (como a saída padrão); "
+                              "informe o nome de um arquivo");
+    return QStringLiteral("fica em %1, uma pasta do sistema (%2) que não guarda arquivos")
+        .arg(QDir::toNativeSeparators(folder), QLatin1String(kind));
+}
+
 // The file a write to path replaces: symbolic links followed (so the link
 // stays a link), the folder in its canonical form. Empty, with the reason,
 // when there is no such place.
@@ -99,6 +131,9 @@ QString resolveTarget(const QString& path, QString& reason)
     }
     QString resolved = QFileInfo(path).absoluteFilePath();
     for (int hops = 0;; ++hops) {
+        reason = kernelView(resolved);
+        if (!reason.isEmpty())
+            return {};
         const QFileInfo link(resolved);
         if (!link.isSymLink())
             break;

@@ -4,13 +4,20 @@
 #include "shell/cipher.h"
 #include "shell/codec.h"
 #include "shell/database.h"
+#include "shell/interruption.h"
+#include "shell/output_file.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -145,30 +152,65 @@ bool oncologicalSubstance(int index) { return index >= 10 && index <= 13; }
 
 void writeChangeListCases(EditionDatabase& db);
 
+// A signal asked the program to end: the edition being built is dropped.
+void stopIfAsked()
+{
+    if (interruption::requested())
+        throw DatabaseError(QStringLiteral("interrompido pelo sinal %1; nenhum arquivo foi gravado")
+                                .arg(QLatin1String(interruption::signalName(interruption::signalNumber()))));
+}
+
 class Generator {
 public:
     Generator(const GeneratorOptions& o) : opt(o), rng(o.seed), coded(o.edition > 811) {}
 
+    // The edition is built under a hidden name beside path and takes its
+    // name only when complete: a failure or a signal (SIGTERM, Ctrl-C) leaves
+    // no partial file, and an earlier file of that name as it was.
     void run(const QString& path)
     {
-        QFile::remove(path);
-        db.create(path);
+        const QFileInfo target(path);
+        const QString building = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                                 + QStringLiteral(".gerando-") + QString::number(QCoreApplication::applicationPid());
+        QFile::remove(building);
+        struct Cleanup {
+            EditionDatabase& db;
+            const QString& file;
+            bool done = false;
+            ~Cleanup()
+            {
+                if (done)
+                    return;
+                try {
+                    db.disconnect();
+                } catch (const DatabaseError&) {
+                }
+                QFile::remove(file);
+            }
+        } cleanup{db, building};
+        db.create(building);
         for (const QString& s : schema::createStatements(opt.oldLayout ? schema::Layout::Old : schema::Layout::Current))
             db.execute(s);
-        planCatalogue();
-        writeParams();
-        writeStates();
-        writeLaboratories();
-        writeProducts();
-        writePresentations();
-        writeSubstances();
-        writeHierarchy();
-        fileHierarchyRows();
-        writePrices();
-        writeChanges();
-        if (opt.changeListCases)
-            writeChangeListCases(db);
+        const std::function<void()> steps[] = {
+            [&] { planCatalogue(); },      [&] { writeParams(); },       [&] { writeStates(); },
+            [&] { writeLaboratories(); },  [&] { writeProducts(); },     [&] { writePresentations(); },
+            [&] { writeSubstances(); },    [&] { writeHierarchy(); },    [&] { fileHierarchyRows(); },
+            [&] { writePrices(); },        [&] { writeChanges(); },
+            [&] {
+                if (opt.changeListCases)
+                    writeChangeListCases(db);
+            },
+        };
+        for (const auto& step : steps) {
+            stopIfAsked();
+            step();
+        }
+        stopIfAsked();
         db.disconnect();
+        if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
+            throw DatabaseError(QStringLiteral("não foi possível dar ao arquivo o nome %1: %2")
+                                    .arg(path, systemReason(errno)));
+        cleanup.done = true;
     }
 
 private:

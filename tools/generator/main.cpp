@@ -2,6 +2,7 @@
 #include "edition_generator.h"
 
 #include "shell/database.h"
+#include "shell/interruption.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    // SIGTERM and Ctrl-C stop the generation; the file being built goes.
+    farq::interruption::install();
     QCoreApplication app(argc, argv);
     farq::EditionDatabase::prepareClientEnvironment();
     QCommandLineParser p;
@@ -65,7 +68,12 @@ int main(int argc, char** argv)
     try {
         farq::gen::generateEdition(p.positionalArguments().first(), o);
     } catch (const farq::DatabaseError& e) {
-        err << "gerar-edicao: " << e.message() << "\n";
+        if (farq::interruption::requested())
+            err << "gerar-edicao: interrompido pelo sinal "
+                << farq::interruption::signalName(farq::interruption::signalNumber())
+                << "; nenhum arquivo foi gravado\n";
+        else
+            err << "gerar-edicao: " << e.message() << "\n";
         return 1;
     }
     err << "edição " << o.edition << " gerada em " << t.elapsed() << " ms\n";
