@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <thread>
 
 #include <sys/stat.h>
@@ -136,8 +137,8 @@ TEST(Reliability, StdoutThatCannotBeWrittenFailsWithItsReason)
     }
     // A command that writes nothing to stdout does not fail for a closed one.
     const QString list = QFileInfo(edition).absolutePath() + QStringLiteral("/lista.txt");
-    const test::RawRun quiet = test::runRaw(
-        cliProgram(), bytes({"--banco", edition, "incluidos", "--txt", list}), test::Stdout::ClosedAtStart);
+    const test::RawRun quiet = test::runRaw(cliProgram(), bytes({"--banco", edition, "incluidos", "--txt", list}),
+                                            test::Stdout::ClosedAtStart);
     EXPECT_EQ(quiet.code, 0) << qPrintable(quiet.err);
     EXPECT_TRUE(QFileInfo::exists(list));
     // The edition never took the closed descriptor's number.
@@ -222,22 +223,24 @@ TEST(Reliability, SavingTheStateWaitsForAnotherProgramsChangeAndWins)
     EXPECT_EQ(saver.savedState(), QStringLiteral("MG"));
 }
 
-TEST(Reliability, TwoEstadoCommandsAtOnceBothSucceed)
+TEST(Reliability, EstadoCommandsAtOnceAllSucceed)
 {
     const QString edition = test::editionCopy(test::clearEdition(80));
-    for (int round = 0; round < 4; ++round) {
+    const QStringList states{QStringLiteral("MG"), QStringLiteral("RJ")};
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        QProcess first, second;
-        first.start(QFile::decodeName(cliProgram()), {"--banco", edition, "estado", "MG"});
-        second.start(QFile::decodeName(cliProgram()), {"--banco", edition, "estado", "RJ"});
-        ASSERT_TRUE(first.waitForFinished(60000));
-        ASSERT_TRUE(second.waitForFinished(60000));
-        const QString errors =
-            QString::fromUtf8(first.readAllStandardError()) + QString::fromUtf8(second.readAllStandardError());
-        EXPECT_EQ(first.exitCode(), 0) << qPrintable(errors);
-        EXPECT_EQ(second.exitCode(), 0) << qPrintable(errors);
-        const QString state = savedState(edition);
-        EXPECT_TRUE(state == QStringLiteral("MG") || state == QStringLiteral("RJ")) << qPrintable(state);
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 8; ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(QFile::decodeName(cliProgram()), {"--banco", edition, "estado", states[i % 2]});
+        }
+        for (auto& run : runs) {
+            ASSERT_TRUE(run->waitForFinished(60000));
+            const QString err = QString::fromUtf8(run->readAllStandardError());
+            EXPECT_EQ(run->exitCode(), 0) << qPrintable(err);
+            expectPortuguese(err);
+        }
+        EXPECT_TRUE(states.contains(savedState(edition)));
     }
 }
 
@@ -341,13 +344,11 @@ TEST(Reliability, AReadOnlyEditionIsConsultedAndWritesSayWhyNot)
     // An export marks items in the edition: done in the private copy, the
     // file is the same.
     QTemporaryDir out;
-    const test::CliRun exported =
-        runCliIn(env, {"--banco", edition, "exporta", "--tipo", "M", "--laboratorios", "001", "--saida",
-                       out.filePath(QStringLiteral("ro.txt"))});
+    const test::CliRun exported = runCliIn(env, {"--banco", edition, "exporta", "--tipo", "M", "--laboratorios", "001",
+                                                 "--saida", out.filePath(QStringLiteral("ro.txt"))});
     EXPECT_EQ(exported.code, 0) << qPrintable(exported.err);
-    const test::CliRun expected =
-        runCliIn(env, {"--banco", writable, "exporta", "--tipo", "M", "--laboratorios", "001", "--saida",
-                       out.filePath(QStringLiteral("rw.txt"))});
+    const test::CliRun expected = runCliIn(env, {"--banco", writable, "exporta", "--tipo", "M", "--laboratorios", "001",
+                                                 "--saida", out.filePath(QStringLiteral("rw.txt"))});
     ASSERT_EQ(expected.code, 0) << qPrintable(expected.err);
     QFile a(out.filePath(QStringLiteral("ro.txt"))), b(out.filePath(QStringLiteral("rw.txt")));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));

@@ -45,8 +45,7 @@ public:
     bool makeReadOnly()
     {
         return mounted_
-               && ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
-                          nullptr)
+               && ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)
                       == 0;
     }
     QString root() const { return dir_.path(); }

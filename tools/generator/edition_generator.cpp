@@ -192,10 +192,17 @@ public:
         for (const QString& s : schema::createStatements(opt.oldLayout ? schema::Layout::Old : schema::Layout::Current))
             db.execute(s);
         const std::function<void()> steps[] = {
-            [&] { planCatalogue(); },      [&] { writeParams(); },       [&] { writeStates(); },
-            [&] { writeLaboratories(); },  [&] { writeProducts(); },     [&] { writePresentations(); },
-            [&] { writeSubstances(); },    [&] { writeHierarchy(); },    [&] { fileHierarchyRows(); },
-            [&] { writePrices(); },        [&] { writeChanges(); },
+            [&] { planCatalogue(); },
+            [&] { writeParams(); },
+            [&] { writeStates(); },
+            [&] { writeLaboratories(); },
+            [&] { writeProducts(); },
+            [&] { writePresentations(); },
+            [&] { writeSubstances(); },
+            [&] { writeHierarchy(); },
+            [&] { fileHierarchyRows(); },
+            [&] { writePrices(); },
+            [&] { writeChanges(); },
             [&] {
                 if (opt.changeListCases)
                     writeChangeListCases(db);
@@ -208,8 +215,8 @@ public:
         stopIfAsked();
         db.disconnect();
         if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
-            throw DatabaseError(QStringLiteral("não foi possível dar ao arquivo o nome %1: %2")
-                                    .arg(path, systemReason(errno)));
+            throw DatabaseError(
+                QStringLiteral("não foi possível dar ao arquivo o nome %1: %2").arg(path, systemReason(errno)));
         cleanup.done = true;
     }
 
