@@ -47,6 +47,10 @@ const Value kNull;
 
 QString writeErrorMessage(const QIODevice& out)
 {
+    // The file devices of ours give their reason in Portuguese; any other
+    // (a toolkit file) by the kind of its failure.
+    if (const auto* file = dynamic_cast<const QFileDevice*>(&out))
+        return QStringLiteral("Erro ao gravar o arquivo: %1").arg(fileFailureReason(*file, 0));
     return QStringLiteral("Erro ao gravar o arquivo: %1").arg(out.errorString());
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/schema.h"
 #include "shell/database.h"
+#include "shell/output_file.h"
 #include "shell/schema_upgrade.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ QString systemReason(int error)
     case EIO: return QStringLiteral("erro de entrada e saída no disco");
     case ENOENT: return QStringLiteral("o arquivo ou a pasta não existe");
     case EISDIR: return QStringLiteral("é uma pasta");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    default: return farq::systemReason(error);
     }
 }
 
@@ -166,9 +167,10 @@ void removeLeftovers(const QString& editionPath)
 void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
 {
     QFile in(source);
+    errno = 0;
     if (!in.open(QIODevice::ReadOnly))
         throw InstallError(
-            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(shown(source), in.errorString()));
+            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(shown(source), fileFailureReason(in, errno)));
     const qint64 size = in.size();
     auto copyFailed = [&](const QString& reason) {
         return InstallError(QStringLiteral("Não foi possível copiar o arquivo %1 para a pasta da edição (%2): %3")
@@ -177,9 +179,10 @@ void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
     QByteArray block(kCopyBlock, Qt::Uninitialized);
     qint64 copied = 0;
     for (;;) {
+        errno = 0;
         const qint64 got = in.read(block.data(), block.size());
         if (got < 0)
-            throw copyFailed(QStringLiteral("erro de leitura: ") + in.errorString());
+            throw copyFailed(QStringLiteral("erro de leitura: ") + fileFailureReason(in, errno));
         if (got == 0)
             break;
         qint64 done = 0;
@@ -189,7 +192,7 @@ void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
                                          : target.write(block.constData() + done, got - done);
             if (n <= 0) {
                 const int error = errno;
-                throw copyFailed(error ? systemReason(error) : target.errorString());
+                throw copyFailed(fileFailureReason(target, error));
             }
             done += n;
         }
@@ -200,7 +203,7 @@ void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
     errno = 0;
     if (!target.flush()) {
         const int error = errno;
-        throw copyFailed(error ? systemReason(error) : target.errorString());
+        throw copyFailed(fileFailureReason(target, error));
     }
 #ifdef Q_OS_UNIX
     if (::fsync(target.handle()) != 0)
@@ -216,9 +219,10 @@ void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
 void checkHeader(const QString& copy, const QString& source)
 {
     QFile f(copy);
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly))
-        throw InstallError(
-            QStringLiteral("Não foi possível ler a cópia do arquivo %1: %2").arg(shown(source), f.errorString()));
+        throw InstallError(QStringLiteral("Não foi possível ler a cópia do arquivo %1: %2")
+                               .arg(shown(source), fileFailureReason(f, errno)));
     const QByteArray head = f.read(kHeaderBytes);
     const auto notDatabase = [&](const QString& why) {
         return InstallError(
@@ -286,8 +290,9 @@ EditionParams checkEdition(EditionDatabase& copy, const QString& path, const QSt
 QString keepPrevious(const QString& editionPath, QString* problem)
 {
     QTemporaryFile slot(hiddenPrefix(editionPath, "anterior") + QStringLiteral("XXXXXX"));
+    errno = 0;
     if (!slot.open()) {
-        *problem = slot.errorString();
+        *problem = fileFailureReason(slot, errno);
         return QString();
     }
     const QString name = slot.fileName();
@@ -383,9 +388,11 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
     {
         QTemporaryFile target(temporaryPrefixFor(editionPath) + QStringLiteral("XXXXXX"));
         target.setAutoRemove(false);
+        errno = 0;
         if (!target.open())
-            throw InstallError(QStringLiteral("Não foi possível criar um arquivo na pasta da edição (%1): %2")
-                                   .arg(shown(QFileInfo(editionPath).absolutePath()), target.errorString()));
+            throw InstallError(
+                QStringLiteral("Não foi possível criar um arquivo na pasta da edição (%1): %2")
+                    .arg(shown(QFileInfo(editionPath).absolutePath()), fileFailureReason(target, errno)));
         temporary.own(target.fileName());
         copyInto(request.source, target, hooks);
         target.close();

@@ -522,6 +522,26 @@ private:
             return e;
         }
         int error = 0;
+        // The kernel copies without the bytes passing through here where it
+        // can; read and write otherwise.
+        for (;;) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0) {
+                ::close(in);
+                return ::close(out) != 0 ? errno : 0;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+                error = errno;
+                ::close(in);
+                ::close(out);
+                return error;
+            }
+            break;
+        }
         std::vector<char> buffer(1 << 20);
         for (;;) {
             const ssize_t n = ::read(in, buffer.data(), buffer.size());

@@ -231,6 +231,26 @@ QString systemReason(int e)
     return QStringLiteral("erro do sistema nº %1").arg(e);
 }
 
+QString fileFailureReason(const QFileDevice& file, int e)
+{
+    if (e)
+        return systemReason(e);
+    switch (file.error()) {
+    case QFileDevice::PermissionsError: return systemReason(EACCES);
+    case QFileDevice::ResourceError: return QStringLiteral("faltou espaço em disco ou memória");
+    case QFileDevice::ReadError: return QStringLiteral("erro de leitura");
+    case QFileDevice::WriteError: return QStringLiteral("erro de gravação");
+    case QFileDevice::OpenError: return QStringLiteral("o arquivo não pôde ser aberto");
+    case QFileDevice::RemoveError: return QStringLiteral("o arquivo não pôde ser removido");
+    case QFileDevice::RenameError: return QStringLiteral("o arquivo não pôde ser renomeado");
+    case QFileDevice::CopyError: return QStringLiteral("o arquivo não pôde ser copiado");
+    case QFileDevice::ResizeError: return QStringLiteral("o tamanho do arquivo não pôde ser mudado");
+    case QFileDevice::TimeOutError: return QStringLiteral("tempo esgotado");
+    case QFileDevice::PositionError: return QStringLiteral("erro de posição no arquivo");
+    default: return QStringLiteral("erro de entrada e saída");
+    }
+}
+
 QString refusedTarget(const QString& path)
 {
     QString target;

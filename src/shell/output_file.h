@@ -8,6 +8,7 @@
 // name is spelt) and anything that is not a regular file (a FIFO, a device,
 // a folder).
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 
@@ -23,6 +24,11 @@ QString writeFailure(const QString& path, const QString& reason);
 // The reason of a failed system call, in Portuguese ("disco cheio",
 // "permissão negada"), for any errno value.
 QString systemReason(int errnoValue);
+
+// The reason of a failed operation on a file, in Portuguese: errnoValue when
+// the failed call left one (read it at once after the call), else the kind
+// of failure the file reports. Never the toolkit's English text.
+QString fileFailureReason(const QFileDevice& file, int errnoValue);
 
 // Removes the temporary file of every output file still being written, for
 // an end of the process that runs no destructor (quickExit).

@@ -80,7 +80,9 @@ void TfrmParametros::RzBitBtn1Click()
     try {
         if (!editor_->save())
             return;
-    } catch (const farq::DatabaseError& e) {
+    } catch (const farq::Error& e) {
+        // The engine's refusal, an edition that may only be read, a missing
+        // parameters row: each with its reason.
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Não foi possível salvar o estado.\n\n%1").arg(e.message()));
         return;
