@@ -7,7 +7,7 @@
 #include "maintenance/change_lists.h"
 #include "print/pdf_writer.h"
 #include "print/print_form.h"
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 #include "support/raw_process.h"
