@@ -4,10 +4,10 @@
 // engine failures, over-long values, and signals while a PDF is painted or an
 // edition generated. Every failure exits 1 (2 for bad input) with its reason
 // in Portuguese; nothing is reported as done that was not.
+#include "catalogue/edition.h"
 #include "maintenance/change_lists.h"
 #include "print/pdf_writer.h"
 #include "print/print_form.h"
-#include "catalogue/edition.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 #include "support/raw_process.h"
