@@ -1,10 +1,10 @@
 #include "maintenance/edition_install.h"
 
 #include "catalogue/schema.h"
+#include "catalogue/schema_upgrade.h"
 #include "shell/database.h"
 #include "shell/interruption.h"
 #include "shell/leftovers.h"
-#include "shell/schema_upgrade.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,7 +2,7 @@
 // at the same moment, through real processes: a command paused at a step
 // (FARQ_PAUSA_TESTE) gets its signal, or another program runs, exactly there.
 #include "maintenance/edition_install.h"
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "support/edition_fixture.h"
 
 #include <QDir>
