@@ -2,9 +2,9 @@
 
 #include "app/window_registry.h"
 #include "catalogue/schema_upgrade.h"
-#include "maintenance/edition_install.h"
 #include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
+#include "maintenance/edition_install.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "shell/interruption.h"
 #include "shell/mnemonics.h"

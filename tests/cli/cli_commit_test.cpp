@@ -1,8 +1,8 @@
 // Writes of the command line against signals, killed runs and other programs
 // at the same moment, through real processes: a command paused at a step
 // (FARQ_PAUSA_TESTE) gets its signal, or another program runs, exactly there.
-#include "maintenance/edition_install.h"
 #include "catalogue/edition.h"
+#include "maintenance/edition_install.h"
 #include "support/edition_fixture.h"
 
 #include <QDir>
