@@ -4,6 +4,7 @@
 #include "catalogue/schema_upgrade.h"
 #include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
+#include "maintenance/edition_install.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "shell/interruption.h"
 #include "shell/mnemonics.h"
@@ -22,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -251,6 +253,7 @@ TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent), context_{
         edition_.reloadParams();
         refreshTitle();
     };
+    context_.followNewEdition = [this] { return followNewEdition(); };
 
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
@@ -296,7 +299,16 @@ bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
     const QString file = path.isEmpty() ? farq::EditionDatabase::defaultEditionPath() : path;
     try {
         // Never a window that waits silently for an engine that does not answer.
-        farq::runWithinBound([&] { edition_.open(file); }, file);
+        farq::runWithinBound(
+            [&] {
+                // What installations killed half way left behind goes first.
+                farq::maintenance::removeInstallLeftovers(file);
+                edition_.open(file);
+                farq::maintenance::clearStaleMark(edition_);
+                if (!edition_.db().markAtOpen().isEmpty())
+                    farq::maintenance::followNewEdition(edition_, std::chrono::seconds(15));
+            },
+            file);
     } catch (const farq::Error& e) {
         if (error)
             *error = QStringLiteral("Não foi possível abrir a edição \"%1\".\n\n%2")
@@ -306,6 +318,34 @@ bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
     refreshTitle();
     FormResize();
     lbCrypto->setText(farq::isCodedEdition(edition_.params()) ? QStringLiteral("S") : QStringLiteral("N"));
+    return true;
+}
+
+bool TFFarmaquiMenu::followNewEdition()
+{
+    try {
+        if (!edition_.db().isConnected() || !edition_.db().replaced())
+            return false;
+        farq::maintenance::followNewEdition(edition_);
+        edition_.upgrade();
+    } catch (const farq::Error& e) {
+        showMessage(QStringLiteral("Informação"), e.message());
+        return true;
+    }
+    refreshTitle();
+    lbCrypto->setText(farq::isCodedEdition(edition_.params()) ? QStringLiteral("S") : QStringLiteral("N"));
+    // The consultations hold the old edition's lists: they go, later (one of
+    // them may be asking now).
+    QTimer::singleShot(0, this, [this] {
+        while (RzPageControl1->count() > 1) {
+            QWidget* page = RzPageControl1->widget(RzPageControl1->count() - 1);
+            RzPageControl1->removeTab(RzPageControl1->count() - 1);
+            page->deleteLater();
+        }
+    });
+    showMessage(QStringLiteral("Informação"),
+                farq::maintenance::kNewEditionInstalled
+                    + QStringLiteral(" As consultas abertas foram fechadas; abra-as de novo para ver a nova edição."));
     return true;
 }
 
@@ -473,6 +513,9 @@ void TFFarmaquiMenu::run(const MenuItem& item)
     const QChar family = item.family ? QChar(QLatin1Char(item.family)) : QChar();
     const QString tabCaption = menu + QLatin1Char('-') + caption;
     const QString form = QLatin1String(item.form);
+    // A window opened now opens on the edition in place.
+    if (followNewEdition())
+        return;
     switch (item.act) {
     case Act::Tab: OpenInTab(form, tabCaption); break;
     case Act::TabTiss:

@@ -48,6 +48,10 @@ public:
 
     // The edition title, from the parameters row as it is now.
     void refreshTitle();
+    // When a new edition has replaced the open one: opens it, closes the
+    // consultations (their lists are the old edition's), says so and returns
+    // true.
+    bool followNewEdition();
 
     farq::Edition& edition() { return edition_; }
     // The values shared with the windows this one opens, and the context

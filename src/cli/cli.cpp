@@ -2,6 +2,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/standard_output.h"
+#include "maintenance/edition_install.h"
 #include "shell/database.h"
 #include "shell/interruption.h"
 
@@ -96,7 +97,13 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
             // A start never waits silently for an engine that does not answer.
             runWithinBound(
                 [&] {
+                    maintenance::removeInstallLeftovers(path);
                     edition.open(path);
+                    // An installation killed half way left its mark behind;
+                    // one running now is waited for.
+                    maintenance::clearStaleMark(edition);
+                    if (!edition.db().markAtOpen().isEmpty() && command->waitsForInstall)
+                        maintenance::followNewEdition(edition, std::chrono::seconds(15));
                     edition.upgrade();
                 },
                 path);
@@ -108,7 +115,17 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
         }
     }
     Context ctx{edition, out, err};
-    return command->run(ctx, parsed);
+    try {
+        return command->run(ctx, parsed);
+    } catch (const EditionReplaced&) {
+        // A new edition was installed while the command ran, and its write
+        // was refused: the command runs again, once, on the new edition.
+        maintenance::followNewEdition(edition);
+        edition.upgrade();
+        err << QStringLiteral("farmaquion-cli: uma nova edição foi instalada durante o comando; ele foi executado de "
+                              "novo na nova edição\n");
+        return command->run(ctx, parsed);
+    }
 }
 
 // Why the command's output did not all reach its device (flushed and, for
@@ -190,12 +207,13 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const 
         // failure with its reason, never a crash that looks like success.
         failure = QStringLiteral("erro inesperado: ") + QString::fromLocal8Bit(e.what());
     }
-    // A signal ends any command with 1, whatever the command made of it (its
-    // own failure is then only the cancelled work); nothing it was writing is
-    // left half-written: the output files refuse to commit once a signal came.
-    if (interruption::requested()) {
-        // What was stopped, as the command said it (the query cancelled, the
-        // PDF at its page).
+    // A signal that came before the command's write was committed ends it
+    // with 1, whatever the command made of it (its own failure is then only
+    // the cancelled work): the write refused to commit, so nothing was
+    // written; what was stopped is said as the command said it (the query
+    // cancelled, the PDF at its page). One that came after the commit leaves
+    // the command its result.
+    if (interruption::requested() && !interruption::signalCameAfterCommit()) {
         err << program
             << QStringLiteral("interrompido pelo sinal %1; nada foi gravado pela metade\n")
                    .arg(QLatin1String(interruption::signalName(interruption::signalNumber())));

@@ -69,6 +69,10 @@ struct Command {
     std::vector<OptionSpec> options;
     std::function<int(Context&, const Args&)> run;
     bool needsEdition = true;
+    // A command started while a new edition is being installed waits for it
+    // and runs on the new edition; the installation itself does not (a
+    // second one is refused at once).
+    bool waitsForInstall = true;
 };
 
 // Every command, in the order of the general help.

@@ -20,8 +20,9 @@ int main(int argc, char** argv)
     // Before anything opens a file: a standard descriptor the process was
     // started without must not be taken by the edition.
     const int closedAtStart = farq::cli::guardStandardDescriptors();
-    // Ctrl-C and SIGTERM end every command with 1, from the first moment.
-    farq::interruption::install();
+    // Ctrl-C and SIGTERM end every command with 1, from the first moment, unless
+    // its write was already in place: then it reports it and ends with 0.
+    farq::interruption::install({}, {}, true);
     // Printed pages (PDF) need fonts, hence a GUI application; without a
     // display it runs on the offscreen platform.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

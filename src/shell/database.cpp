@@ -1,7 +1,10 @@
 #include "shell/database.h"
 
 #include "shell/codec.h"
+#include "shell/interruption.h"
+#include "shell/leftovers.h"
 #include "shell/output_file.h"
+#include "shell/sql_literal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,6 +105,10 @@ void endQuietly(IAttachment* p) noexcept
 void endQuietly(IXpbBuilder* p) noexcept { p->dispose(); }
 void endQuietly(IMessageMetadata* p) noexcept { p->release(); }
 void endQuietly(IProvider* p) noexcept { p->release(); }
+void endQuietly(IService* p) noexcept
+{
+    endOrRelease(p, [](IService* x, CheckStatusWrapper* s) { x->detach(s); });
+}
 
 // Owns one Firebird interface and ends it, the quiet way above, when it goes
 // unless an ending call of the normal path (commit, close, free, detach)
@@ -463,6 +470,9 @@ std::vector<Value> decodeRow(ThrowStatusWrapper* st, IAttachment* att, ITransact
 }
 
 const QString kNotConnected = QStringLiteral("Banco de dados não conectado");
+const QString kMarkQuery =
+    QStringLiteral("select cast(substring(RDB$DESCRIPTION from 1 for 400) as varchar(400)) MARCA "
+                   "from RDB$DATABASE");
 const QString kTransactionEnded = QStringLiteral("A transação já foi encerrada");
 const QString kCursorCutOff = QStringLiteral("A leitura foi interrompida: a transação terminou antes da última linha");
 
@@ -600,6 +610,12 @@ struct EditionDatabase::Impl {
     QString readOnly;
     // No file the program writes may replace the edition while it is open.
     ProtectedFile edition;
+    // What tells that a new edition replaced this one: the mark the file held
+    // when it was opened, and the file's identity on the disk (when local).
+    QString mark;
+    bool local = false;
+    dev_t device = 0;
+    ino_t inode = 0;
     std::function<void(EditionDatabase::Sent, const QString&)> observer;
     std::vector<Transaction::State*> live;
 
@@ -769,6 +785,34 @@ std::unique_ptr<EditionDatabase::Cursor> openIn(const std::shared_ptr<TxState>& 
     return std::make_unique<EditionDatabase::Cursor>(std::move(c));
 }
 
+// The mark of a replaced edition as the transaction sees it (empty: none).
+QString markIn(TxState& tx)
+{
+    const DataSet r = readAll(tx, kMarkQuery);
+    const QString description = r.empty() ? QString() : r.row(0).text(QStringLiteral("MARCA"));
+    return description.startsWith(kReplacedMark) ? description : QString();
+}
+
+QString markNow(EditionDatabase::Impl& connection)
+{
+    return engine([&] {
+        TxState tx(connection, EditionDatabase::Transaction::Kind::ReadOnly);
+        const QString mark = markIn(tx);
+        tx.commit();
+        return mark;
+    });
+}
+
+// The path of a local edition names another file than the one open.
+bool fileMoved(const EditionDatabase::Impl& connection)
+{
+    if (!connection.local)
+        return false;
+    struct stat st;
+    return ::stat(QFile::encodeName(connection.path).constData(), &st) == 0
+           && (st.st_dev != connection.device || st.st_ino != connection.inode);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -811,6 +855,9 @@ void EditionDatabase::prepareClientEnvironment()
             ::chmod(folder.constData(), 01777);
         qputenv("FIREBIRD_LOCK", folder);
     }
+    // What runs killed before their end left behind (an export's partial
+    // file, an installation's copy) goes now, unless its process still lives.
+    removeLeftoversOfEndedRuns();
     if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
         return;
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
@@ -836,6 +883,40 @@ void EditionDatabase::cancelAll()
         QuietStatus st;
         c->att->cancelOperation(&st.w, fb_cancel_raise);
     }
+}
+
+QStringList EditionDatabase::validateFile(const QString& path)
+{
+    const ConnectionSettings s = settingsFor(path);
+    QStringList lines;
+    engine([&] {
+        Status st;
+        IUtil* util = master()->getUtilInterface();
+        Handle<IXpbBuilder> attach(util->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0));
+        attach->insertString(&st, isc_spb_user_name, s.user.toLatin1().constData());
+        attach->insertString(&st, isc_spb_password, s.password.toLatin1().constData());
+        Handle<IProvider> prov(master()->getDispatcher());
+        Handle<IService> service(
+            prov->attachServiceManager(&st, "service_mgr", attach->getBufferLength(&st), attach->getBuffer(&st)));
+        Handle<IXpbBuilder> start(util->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0));
+        start->insertTag(&st, isc_action_svc_validate);
+        start->insertString(&st, isc_spb_dbname, encodePath(s.database).constData());
+        service->start(&st, start->getBufferLength(&st), start->getBuffer(&st));
+        const unsigned char receive[] = {isc_info_svc_line};
+        std::vector<unsigned char> out(32768);
+        for (;;) {
+            service->query(&st, 0, nullptr, sizeof receive, receive, unsigned(out.size()), out.data());
+            const unsigned char* p = out.data();
+            if (*p != isc_info_svc_line)
+                break;
+            const unsigned length = unsigned(p[1]) | unsigned(p[2]) << 8;
+            if (length == 0)
+                break;
+            lines << fromCp1252(reinterpret_cast<const char*>(p + 3), qsizetype(length)).trimmed();
+        }
+        service.end([&](IService* x) { x->detach(&st); });
+    });
+    return lines;
 }
 
 namespace {
@@ -1006,8 +1087,41 @@ void EditionDatabase::open(const ConnectionSettings& s, bool create)
         d->path = s.database;
     });
     d->edition.reset(s.database);
+    struct stat st;
+    d->local = ::stat(QFile::encodeName(s.database).constData(), &st) == 0;
+    if (d->local) {
+        d->device = st.st_dev;
+        d->inode = st.st_ino;
+    }
+    d->mark = create ? QString() : markNow(*d);
     std::lock_guard lock(connectionsMutex());
     connections().push_back(d.get());
+}
+
+const QString& EditionDatabase::markAtOpen() const { return d->mark; }
+
+bool EditionDatabase::replaced()
+{
+    d->requireConnection();
+    return fileMoved(*d) || !markNow(*d).isEmpty();
+}
+
+void EditionDatabase::markReplaced(const QString& note)
+{
+    d->requireConnection();
+    QString ascii;
+    for (const QChar c : note)
+        ascii += c.unicode() >= 0x20 && c.unicode() < 0x7f ? c : QLatin1Char('?');
+    const QString text =
+        note.isEmpty() ? QStringLiteral("NULL") : sqlQuote(kReplacedMark + QStringLiteral(": ") + ascii);
+    const QByteArray sql = toCp1252(QStringLiteral("COMMENT ON DATABASE IS ") + text);
+    // Its own mark is no refusal of its own commit: committed as it is.
+    engine([&] {
+        TxState tx(*d, Transaction::Kind::ReadWrite);
+        Status st;
+        tx.attachment()->execute(&st, tx.tra.get(), 0, sql.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+        tx.commit();
+    });
 }
 
 void EditionDatabase::disconnect()
@@ -1145,7 +1259,32 @@ void EditionDatabase::Transaction::commit()
 {
     if (!isActive())
         throw DatabaseError(kTransactionEnded);
-    engine([&] { d->commit(); });
+    if (kind_ == Kind::ReadOnly) {
+        engine([&] { d->commit(); });
+        return;
+    }
+    // A write meant for an edition that a new edition has replaced never
+    // lands in the replaced file: the mark is read inside the transaction,
+    // so it sees every mark committed before this commit (the installation
+    // waits for the writes that began before its mark).
+    if (kind_ != Kind::ReadOnly && d->conn) {
+        interruption::pauseForTest("gravacao-no-banco");
+        if (fileMoved(*d->conn) || !markIn(*d).isEmpty()) {
+            rollback();
+            throw EditionReplaced();
+        }
+    }
+    // A write: a signal that came before this point stops it, one that comes
+    // after leaves it committed.
+    if (!interruption::beginCommit())
+        throw DatabaseError(QStringLiteral("A gravação foi interrompida por um sinal; nada foi gravado"));
+    try {
+        engine([&] { d->commit(); });
+    } catch (...) {
+        interruption::endCommit(false);
+        throw;
+    }
+    interruption::endCommit(true);
 }
 
 void EditionDatabase::Transaction::rollback()

@@ -48,6 +48,21 @@ public:
     // whatever must write to it refuses first, naming this reason.
     QString readOnlyReason() const;
 
+    // A new edition replaces the edition file while other programs have it
+    // open, here or through a server. Before the swap the installation
+    // writes a mark into the file it replaces (the database's description,
+    // kReplacedMark...): every program attached to it finds the mark with
+    // one small query, reopens the path, and finds the new edition there.
+    //
+    // True when the file this connection has open carries the mark, or when
+    // its path (a local file) now names another file.
+    bool replaced();
+    // Writes the mark into this connection's file (note says by whom), or
+    // takes it away (an empty note). Only the installation calls it.
+    void markReplaced(const QString& note);
+    // The mark as the file held it when the connection opened (empty: none).
+    const QString& markAtOpen() const;
+
     class Cursor;
     class Transaction;
 
@@ -182,6 +197,13 @@ public:
     // The folder of the engine's lock files for this process.
     static QString lockFolder();
 
+    // Runs the engine's own validation of the database file at path (every
+    // page of every table and index read and checked, as the engine's
+    // maintenance tool does while the file stays online) and returns the
+    // lines it reported. Throws DatabaseError when the file cannot be
+    // validated at all.
+    static QStringList validateFile(const QString& path);
+
     // Cancels what every open connection of the process is running (a
     // statement, a wait on a lock): it fails with the engine's "operation was
     // cancelled". Safe from any thread; the ending of the programs by a
@@ -205,6 +227,20 @@ bool isWriteConflict(const DatabaseError& e);
 bool isLockTimeout(const DatabaseError& e);
 // The statement was cancelled (cancelAll: a signal, a start's bound).
 bool isCancelled(const DatabaseError& e);
+// The start of the mark of a replaced edition, in the database's
+// description (plain ASCII: the description's character set is the
+// engine's own, whatever the connection's).
+inline const QString kReplacedMark = QStringLiteral("FARQ: edicao substituida");
+
+// A write refused because the edition it was meant for has been replaced by
+// a new edition: nothing was written (never into the previous edition).
+class EditionReplaced : public DatabaseError {
+public:
+    EditionReplaced()
+        : DatabaseError(QStringLiteral("Uma nova edição foi instalada no lugar da edição aberta; nada foi gravado na "
+                                       "edição anterior."))
+    {}
+};
 
 // The lock folder the programs use unless FIREBIRD_LOCK names another.
 inline const QString kLockFolder = QStringLiteral("/tmp/farmaquion-firebird");

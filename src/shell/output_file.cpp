@@ -1,6 +1,7 @@
 #include "shell/output_file.h"
 
 #include "shell/interruption.h"
+#include "shell/leftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -317,6 +318,7 @@ bool OutputFile::open(OpenMode mode)
         std::lock_guard lock(unfinishedMutex());
         unfinished().push_back(QFile::encodeName(temporary_));
     }
+    registered_ = std::make_unique<Leftover>(temporary_);
     // The new file keeps the permissions of the one it replaces.
     if (replaces)
         ::fchmod(fd_, existing.st_mode & 07777);
@@ -390,9 +392,20 @@ bool OutputFile::putInPlace()
         return fail(refused);
     if (target != target_)
         return fail(QStringLiteral("o caminho mudou durante a gravação"));
-    if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
-        return failErrno(errno);
+    // The commit: a signal that came before it leaves the earlier file; one
+    // that comes after it leaves this one, and the command reports it.
+    interruption::pauseForTest("gravacao-antes-da-troca");
+    if (!interruption::beginCommit())
+        return fail(QStringLiteral("a gravação foi interrompida"));
+    const bool renamed =
+        ::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) == 0;
+    const int renameError = errno;
+    interruption::endCommit(renamed, interruption::Commit::Result);
+    if (!renamed)
+        return failErrno(renameError);
     forget(std::exchange(temporary_, QString()));
+    registered_.reset();
+    interruption::pauseForTest("gravacao-depois-da-troca");
     // The new name on the disk too; the file itself is already complete.
     const int dir = ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
     if (dir >= 0) {
@@ -411,6 +424,7 @@ void OutputFile::dropTemporary()
         ::unlink(QFile::encodeName(file).constData());
         forget(file);
     }
+    registered_.reset();
     buffer_.clear();
 }
 

@@ -12,7 +12,11 @@
 #include <QIODevice>
 #include <QString>
 
+#include <memory>
+
 namespace farq {
+
+class Leftover;
 
 // Writes the bytes to path. Returns an empty text, or the reason in
 // Portuguese ("Não foi possível gravar o arquivo X: disco cheio").
@@ -108,6 +112,7 @@ private:
     QString target_;    // the file replaced at commit (links followed)
     QString temporary_; // beside the target
     int fd_ = -1;
+    std::unique_ptr<Leftover> registered_; // the temporary file, for a run killed before its end
     QByteArray buffer_;
     QString failure_;
 };

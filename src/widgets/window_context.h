@@ -31,6 +31,11 @@ struct WindowContext {
     // The parameters row changed (a state saved, a new edition installed):
     // whoever owns the title reads it again.
     std::function<void()> paramsChanged;
+    // Before each page run and each write: when a new edition has replaced
+    // the open one (installed by another program, here or on the server),
+    // the main window opens the new one and says so; true then, and the
+    // caller leaves its work for the user to run again on the new edition.
+    std::function<bool()> followNewEdition;
 
     bool coded() const { return edition.coded(); } // lbCrypto "S"
 };

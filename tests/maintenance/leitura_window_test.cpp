@@ -7,7 +7,9 @@
 #include "support/edition_fixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,4 +256,41 @@ TEST_F(LeituraWindowTest, TheMenuOpensItModally)
     ASSERT_TRUE(item);
     item->trigger();
     EXPECT_EQ(opened, QStringLiteral("TfrmLeitura"));
+}
+
+// Another window has the edition open when a new edition is installed (by
+// this window, by the command line, or on the server): before its next page
+// run or window it finds the new edition, opens it, closes the consultations
+// of the old one and says so.
+TEST_F(LeituraWindowTest, AnotherWindowWithTheEditionOpenFollowsTheNewEdition)
+{
+    TFFarmaquiMenu other;
+    FFarmaquiMenu = main.get(); // the other program's window is not this program's
+    QStringList said;
+    other.showMessage = [&](const QString&, const QString& text) { said << text; };
+    QString error;
+    ASSERT_TRUE(other.FormCreate(path, &error)) << qPrintable(error);
+    ASSERT_TRUE(other.FormShow(&error)) << qPrintable(error);
+    other.OpenInTab(new QWidget, QStringLiteral("Medicamentos-Medicamento"));
+    ASSERT_EQ(other.RzPageControl1->count(), 2);
+    EXPECT_FALSE(other.followNewEdition());
+
+    chosen = newEdition(test::codedEdition(80));
+    form->RzBitBtn2->click();
+    ASSERT_EQ(ended, 1) << qPrintable(messages.join(" / "));
+
+    EXPECT_TRUE(other.followNewEdition());
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Uma nova edição foi instalada"))) << qPrintable(said[0]);
+    EXPECT_EQ(other.edition().params().number, 812);
+    EXPECT_TRUE(other.windowTitle().contains(QStringLiteral("Edição 812"))) << qPrintable(other.windowTitle());
+    EXPECT_EQ(other.lbCrypto->text(), QStringLiteral("S"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(other.RzPageControl1->count(), 1);
+    // Once only: the new edition is the one open now.
+    EXPECT_FALSE(other.followNewEdition());
+    EXPECT_EQ(said.size(), 1);
+    other.edition().saveState(QStringLiteral("SP"));
+    EXPECT_EQ(readParams(main->edition().db()).state, QStringLiteral("SP"));
 }

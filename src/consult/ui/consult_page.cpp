@@ -343,6 +343,8 @@ void ConsultPage::execute()
 
 void ConsultPage::writePage()
 {
+    if (context_.followNewEdition && context_.followNewEdition())
+        return;
     const BusyCursor busy;
     std::optional<consult::DocumentPage> page;
     const consult::PageRequest request = currentRequest();
