@@ -53,6 +53,7 @@ struct PageData {
     std::vector<price::StateRecord> states;    // "select * from FARESTADOS" by code
     price::StateRecord saved;                  // the parameters row's state record
     QString savedCode;                         // FARPARAESTADO, trimmed
+    qint64 undecodable = 0;                    // names of the lists that could not be decoded
 };
 // family: the family the page was opened for (null: the page's own).
 PageData loadPageData(Edition& edition, const PageDescription& page, QChar family = {});
@@ -159,6 +160,7 @@ private:
     const PageDescription& page_;
     const PageRequest& request_;
     const Crypt& crypt_;
+    const qint64 failuresBefore_; // the crypt's count as the page began
     const price::OncologyContext& oncology_;
     const QLocale locale_;
     Page out_;
@@ -186,7 +188,9 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
 // "Gerar .txt": the page's text file for the request, read with its own query
 // and written whole to path (atomically: complete or not at all, an earlier
 // file of that name replaced only then). Returns an empty text, or the reason
-// in Portuguese. A database failure throws DatabaseError.
-QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path);
+// in Portuguese. A database failure throws DatabaseError. `undecodable`, when
+// given, receives the number of coded names the file has empty.
+QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path,
+                      qint64* undecodable = nullptr);
 
 } // namespace farq::consult

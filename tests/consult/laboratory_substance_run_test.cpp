@@ -7,9 +7,9 @@
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
 #include "consult/substance_list.h"
-#include "print_helpers.h"
 #include "shell/edition.h"
 #include "support/edition_fixture.h"
+#include "support/print_helpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,11 +7,11 @@
 #include "consult/ui/UFarmaquiConsMediSubs.h"
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
-#include "print_helpers.h"
 #include "shell/edition.h"
 #include "shell/ui/UFarmaquiMenu.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
+#include "support/print_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>

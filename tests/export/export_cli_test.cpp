@@ -4,9 +4,9 @@
 #include "export/export_selection.h"
 #include "export/export_writer.h"
 
-#include "export_test_support.h"
 #include "shell/edition.h"
 #include "support/edition_fixture.h"
+#include "support/export_marks.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -4,7 +4,9 @@
 #include "maintenance/ui/UfrmLeitura.h"
 #include "shell/ui/UFarmaquiMenu.h"
 #include "shell/ui/window_registry.h"
+#include "shell/ui/worker.h"
 #include "support/edition_fixture.h"
+#include "support/window_ticks.h"
 
 #include <QAction>
 #include <QDir>
@@ -254,4 +256,58 @@ TEST_F(LeituraWindowTest, TheMenuOpensItModally)
     ASSERT_TRUE(item);
     item->trigger();
     EXPECT_EQ(opened, QStringLiteral("TfrmLeitura"));
+}
+
+// The installation runs on the window's worker: the window goes on with its
+// events while the file is copied, "Cancelar" takes the place of the button,
+// and a cancel during the copy stops it with the edition in use untouched
+// and no copy left behind.
+TEST_F(LeituraWindowTest, CancelDuringTheCopyStopsAndKeepsTheEdition)
+{
+    chosen = newEdition(test::clearEdition(1500));
+    test::WindowTicks ticks;
+    bool cancelOffered = false;
+    bool windowRanMeanwhile = false;
+    int writes = 0;
+    form->copyWrite = [&](QFile& target, const char* data, qint64 size) -> qint64 {
+        if (writes++ == 0) {
+            // The window's timer fires while the work is inside the copy.
+            windowRanMeanwhile = ticks.waitFor(2);
+            form->worker->onWindowThread([&] {
+                cancelOffered =
+                    form->btnCancelar->isVisible() && form->btnCancelar->isEnabled() && form->RzBitBtn2->isHidden();
+                form->btnCancelar->click();
+            });
+        }
+        return target.write(data, size);
+    };
+    form->show();
+    form->RzBitBtn2->click();
+    EXPECT_TRUE(windowRanMeanwhile);
+    EXPECT_GE(ticks.count, 2);
+    EXPECT_TRUE(cancelOffered);
+    EXPECT_EQ(messages, QStringList{message(QMessageBox::Warning, installFailureText(maintenance::kCancelledReason))});
+    EXPECT_EQ(steps, QStringList{QStringLiteral("1 Verificando arquivo...")});
+    EXPECT_TRUE(form->btnCancelar->isHidden());
+    EXPECT_FALSE(form->RzBitBtn2->isHidden());
+    expectIdle();
+    expectEditionAsBefore();
+}
+
+// Once the new edition starts to take the edition's place the installation
+// goes to its end: "Cancelar" no longer takes a click.
+TEST_F(LeituraWindowTest, NoCancelOnceTheEditionIsBeingReplaced)
+{
+    chosen = newEdition(test::codedEdition(80));
+    bool enabledWhileUpdating = true;
+    QObject::connect(form.get(), &TfrmLeitura::stepShown, form.get(), [&](const QString&, int) {
+        if (form->lbLeitura->text() == QStringLiteral("Atualizando informações...") && form->Gauge1->value() == 2) {
+            enabledWhileUpdating = form->btnCancelar->isEnabled();
+            form->btnCancelar->click(); // too late: ignored
+        }
+    });
+    form->RzBitBtn2->click();
+    EXPECT_FALSE(enabledWhileUpdating);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(main->edition().params().number, 812);
 }
