@@ -106,6 +106,7 @@ bool canMatch(const PageDescription& page, const PageRequest& request);
 class RowColumns {
 public:
     RowColumns(const DataSet& rows, const Crypt& crypt) : rows_(rows), crypt_(crypt) {}
+    RowColumns(const DataSet& rows, Crypt&& crypt) = delete; // kept by reference: never a temporary
     // The row's value in that column; nullptr when the rows have no such column.
     const Value* value(std::size_t row, const char* column);
     QString text(std::size_t row, const char* column);
@@ -149,6 +150,9 @@ public:
     using Lines = std::function<void(std::vector<PageLine>&& lines)>;
     PageWriter(const PageDescription& page, const PageRequest& request, const Crypt& crypt,
                const price::OncologyContext& oncology, const QLocale& locale = QLocale());
+    // The writer keeps its crypt (and counts its failures) by reference.
+    PageWriter(const PageDescription& page, const PageRequest& request, Crypt&& crypt,
+               const price::OncologyContext& oncology, const QLocale& locale = QLocale()) = delete;
     void add(const DataSet& rows, const Lines& handOver = {});
     // The page (headings only when no row was added).
     Page finish(const Lines& handOver = {});

@@ -55,6 +55,9 @@ class PriceRowReader {
 public:
     PriceRowReader(const ExportRequest& request, const price::StateRecord& state,
                    const price::OncologyContext& oncology, const Crypt& crypt);
+    // The reader keeps its crypt by reference: never a temporary.
+    PriceRowReader(const ExportRequest& request, const price::StateRecord& state,
+                   const price::OncologyContext& oncology, Crypt&& crypt) = delete;
     PriceRowValues read(const DataSet& rows, std::size_t index);
 
 private:

@@ -1,11 +1,11 @@
 // An edition whose coded names are damaged: the command line writes its page
 // or file with those names empty and says so once on stderr, with their
 // number, instead of one "Decrypt error" line per name.
+#include "catalogue/edition.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
 #include "export/export_writer.h"
 #include "reports/price_report.h"
-#include "shell/edition.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 #include "support/undecodable_names.h"

@@ -2,14 +2,16 @@
 // screen, the boxes, navigation, find, "Limpar seleção", the materials'
 // hierarchy panel, the print preview, and the command line showing the very
 // lines the window shows.
+#include "app/UFarmaquiMenu.h"
+#include "catalogue/edition.h"
 #include "consult/material_hierarchy.h"
 #include "consult/page_catalogue.h"
 #include "consult/ui/UFarmaquiConsMate.h"
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
 #include "print/ui/print_preview.h"
-#include "shell/edition.h"
-#include "shell/ui/UFarmaquiMenu.h"
+#include "print_helpers.h"
+#include "sample_pages.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"

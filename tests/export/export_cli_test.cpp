@@ -4,7 +4,8 @@
 #include "export/export_selection.h"
 #include "export/export_writer.h"
 
-#include "shell/edition.h"
+#include "catalogue/edition.h"
+#include "export_test_support.h"
 #include "support/edition_fixture.h"
 #include "support/export_marks.h"
 

@@ -6,12 +6,13 @@
 
 #include "export/export_writer.h"
 
+#include "catalogue/edition.h"
+#include "export_test_support.h"
 #include "shell/cipher.h"
-#include "shell/edition.h"
-#include "shell/ui/worker.h"
 #include "support/edition_fixture.h"
 #include "support/export_marks.h"
 #include "support/undecodable_names.h"
+#include "widgets/worker.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

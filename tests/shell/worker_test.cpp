@@ -2,8 +2,8 @@
 // events running meanwhile, progress by signals, a cancel that stops the work
 // at its next step, a failure thrown on the window's thread.
 #include "shell/errors.h"
-#include "shell/ui/worker.h"
 #include "support/window_ticks.h"
+#include "widgets/worker.h"
 
 #include <QCoreApplication>
 #include <QThread>

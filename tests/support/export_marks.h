@@ -1,6 +1,6 @@
 #pragma once
 // The export marks an edition holds, for the export tests.
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 
 namespace farq::test {
 

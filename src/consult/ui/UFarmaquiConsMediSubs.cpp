@@ -2,7 +2,7 @@
 
 #include "consult/page_catalogue.h"
 #include "shell/errors.h"
-#include "shell/ui/error_display.h"
+#include "widgets/error_display.h"
 
 #include <QFileDialog>
 #include <QToolButton>

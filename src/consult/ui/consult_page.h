@@ -10,7 +10,7 @@
 #include "consult/ui/page_windows.h"
 #include "consult/ui/state_list.h"
 #include "print/print_job.h"
-#include "shell/ui/window_context.h"
+#include "widgets/window_context.h"
 
 #include <QString>
 #include <QWidget>

@@ -2,11 +2,11 @@
 
 #include "export/export_writer.h"
 
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "shell/interruption.h"
-#include "shell/ui/desktop.h"
-#include "shell/ui/error_display.h"
-#include "shell/ui/worker.h"
+#include "widgets/desktop.h"
+#include "widgets/error_display.h"
+#include "widgets/worker.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "maintenance/ui/UfrmLeitura.h"
 
-#include "shell/ui/desktop.h"
-#include "shell/ui/worker.h"
+#include "widgets/desktop.h"
+#include "widgets/worker.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -2,8 +2,8 @@
 
 #include "print/ui/print_preview.h"
 #include "shell/output_file.h"
-#include "shell/ui/error_display.h"
-#include "shell/ui/gradient_panel.h"
+#include "widgets/error_display.h"
+#include "widgets/gradient_panel.h"
 
 #include <QDate>
 #include <QFileDialog>

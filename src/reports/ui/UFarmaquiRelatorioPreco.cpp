@@ -1,11 +1,11 @@
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "print/ui/print_preview.h"
-#include "shell/edition.h"
 #include "shell/interruption.h"
-#include "shell/ui/error_display.h"
-#include "shell/ui/worker.h"
+#include "widgets/error_display.h"
+#include "widgets/worker.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -4,8 +4,8 @@
 // previews the report (with its print and "Salvar PDF"), "Imprimir" prints
 // it on the default printer. The report itself is reports/price_report.h.
 #include "reports/price_report.h"
-#include "shell/ui/window_context.h"
-#include "shell/ui/worker.h"
+#include "widgets/window_context.h"
+#include "widgets/worker.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // values it shares (the family the last TISS or TUSS item chose, the report
 // and export kinds, the free-trade-zone flag). The saved state is the
 // edition's (Edition::savedState). No window reads the main window itself.
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 
 #include <QChar>
 #include <QString>

@@ -4,7 +4,7 @@
 // call) ends that handler and is shown to the user in a message box; the
 // program goes on. Handlers keep only the clean-up that is theirs (a failed
 // page stays hidden and empty) and let the failure travel up to here.
-#include "shell/ui/error_display.h"
+#include "widgets/error_display.h"
 
 #include <QApplication>
 #include <QString>

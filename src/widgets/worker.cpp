@@ -1,4 +1,4 @@
-#include "shell/ui/worker.h"
+#include "widgets/worker.h"
 
 #include <QEventLoop>
 #include <QThread>

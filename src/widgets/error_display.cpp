@@ -1,4 +1,4 @@
-#include "shell/ui/error_display.h"
+#include "widgets/error_display.h"
 
 #include "shell/cipher.h"
 #include "shell/interruption.h"
