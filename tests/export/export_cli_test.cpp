@@ -5,7 +5,6 @@
 #include "export/export_writer.h"
 
 #include "catalogue/edition.h"
-#include "export_test_support.h"
 #include "support/edition_fixture.h"
 #include "support/export_marks.h"
 
