@@ -3,9 +3,7 @@
 #include "app/window_registry.h"
 #include "catalogue/schema_upgrade.h"
 #include "catalogue/state_rules.h"
-#include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/edition_install.h"
-#include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "shell/interruption.h"
 #include "shell/mnemonics.h"
 #include "widgets/desktop.h"
@@ -13,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -22,21 +19,18 @@
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
 
-TFFarmaquiMenu* FFarmaquiMenu = nullptr;
-
 namespace {
 
 enum class Act {
     Tab,     // a consultation in a new tab
-    TabTiss, // lbTissBusca := family, then a tab
-    TabTuss, // lbTUSSBusca := family, then a tab
+    TabTiss, // the TISS family := family, then a tab
+    TabTuss, // the TUSS family := family, then a tab
     Report,  // report kind := family, the price report
     NewEdition,
     Parameters,
@@ -223,32 +217,12 @@ static const TFFarmaquiMenu::MenuItem* menuTable(int* count)
 
 TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent), context_{edition_, shared_}
 {
-    FFarmaquiMenu = this;
     setObjectName(QStringLiteral("FFarmaquiMenu"));
     setWindowTitle(QStringLiteral("Revista Eletrônica"));
     QFont f(QStringLiteral("Comic Sans MS"));
     setFont(f);
     showMessage = [this](const QString& title, const QString& text) { QMessageBox::information(this, title, text); };
 
-    // Hidden labels whose captions are shared values.
-    auto hidden = [this](const char* name, const QString& caption) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(QLatin1String(name));
-        l->setVisible(false);
-        return l;
-    };
-    Label1 = hidden("Label1", farq::kVersionLabel);
-    lbVersaoCripto = hidden("lbVersaoCripto", QString::number(farq::kLastClearEdition));
-    lbCrypto = hidden("lbCrypto", QString());
-    lbEstado = hidden("lbEstado", QStringLiteral("SP"));
-    lbTissBusca = hidden("lbTissBusca", QStringLiteral("M"));
-    lbTUSSBusca = hidden("lbTUSSBusca", QStringLiteral("M"));
-    Editor = new QTextEdit(this);
-    Editor->setObjectName(QStringLiteral("Editor"));
-    Editor->setReadOnly(true);
-    Editor->setFont(QFont(QStringLiteral("Courier New")));
-    Editor->setVisible(false);
-    context_.printEditor = Editor;
     context_.paramsChanged = [this] {
         edition_.reloadParams();
         refreshTitle();
@@ -283,16 +257,7 @@ TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent), context_{
     buildShortcuts();
 }
 
-TFFarmaquiMenu::~TFFarmaquiMenu()
-{
-    if (FFarmaquiMenu == this)
-        FFarmaquiMenu = nullptr;
-}
-
-QString TFFarmaquiMenu::Crypt(const QString& action, const QString& source) const
-{
-    return edition_.crypt()(action, source);
-}
+TFFarmaquiMenu::~TFFarmaquiMenu() = default;
 
 bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
 {
@@ -317,7 +282,6 @@ bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
     }
     refreshTitle();
     FormResize();
-    lbCrypto->setText(farq::isCodedEdition(edition_.params()) ? QStringLiteral("S") : QStringLiteral("N"));
     return true;
 }
 
@@ -333,7 +297,6 @@ bool TFFarmaquiMenu::followNewEdition()
         return true;
     }
     refreshTitle();
-    lbCrypto->setText(farq::isCodedEdition(edition_.params()) ? QStringLiteral("S") : QStringLiteral("N"));
     // The consultations hold the old edition's lists: they go, later (one of
     // them may be asking now).
     QTimer::singleShot(0, this, [this] {
@@ -349,12 +312,7 @@ bool TFFarmaquiMenu::followNewEdition()
     return true;
 }
 
-void TFFarmaquiMenu::refreshTitle()
-{
-    setWindowTitle(edition_.title());
-    lbEstado->setText(edition_.params().state);
-    shared_.savedState = edition_.params().state;
-}
+void TFFarmaquiMenu::refreshTitle() { setWindowTitle(edition_.title()); }
 
 bool TFFarmaquiMenu::FormShow(QString* error)
 {
@@ -484,16 +442,6 @@ void TFFarmaquiMenu::openModal(const QString& className, const QString& caption)
     auto* form = qobject_cast<QDialog*>(made.get());
     if (!form)
         return;
-    // The export of materials offers the hierarchy and not the EAN.
-    if (auto* exporta = qobject_cast<TFFarExporta*>(form); exporta && shared_.exportKind == QLatin1Char('I')) {
-        exporta->chkHierarquia->setVisible(true);
-        exporta->chk_ean->setVisible(false);
-    }
-    // The price report of solutions has no price type to choose.
-    if (auto* report = qobject_cast<TFFarRelatorioPreco*>(form); report && shared_.reportKind == QLatin1Char('S'))
-        for (QWidget* w : {static_cast<QWidget*>(report->CheckBox1), static_cast<QWidget*>(report->CheckBox2),
-                           static_cast<QWidget*>(report->Label6), static_cast<QWidget*>(report->Label7)})
-            w->setVisible(false);
     // A window that opens maximised fills the screen also where no window
     // manager maximises it.
     if (farq::ui::wantsMaximised(form))
@@ -520,12 +468,10 @@ void TFFarmaquiMenu::run(const MenuItem& item)
     case Act::Tab: OpenInTab(form, tabCaption); break;
     case Act::TabTiss:
         shared_.tissFamily = family;
-        lbTissBusca->setText(family);
         OpenInTab(form, tabCaption);
         break;
     case Act::TabTuss:
         shared_.tussFamily = family;
-        lbTUSSBusca->setText(family);
         OpenInTab(form, tabCaption);
         break;
     case Act::Report:

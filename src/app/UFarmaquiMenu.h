@@ -1,6 +1,6 @@
 #pragma once
 // The main window: the menu, the tabs of consultations, the edition title and
-// the small values the other windows read.
+// the small values it hands the windows it opens.
 #include "catalogue/edition.h"
 #include "widgets/window_context.h"
 
@@ -11,7 +11,6 @@
 #include <functional>
 
 class QTabWidget;
-class QTextEdit;
 class QMenu;
 class QAction;
 class QDialog;
@@ -20,10 +19,6 @@ namespace farq::ui {
 class GradientPanel;
 }
 
-class TFFarmaquiMenu;
-// The single main window, assigned before its creation handler runs.
-extern TFFarmaquiMenu* FFarmaquiMenu;
-
 class TFFarmaquiMenu : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,7 +26,7 @@ public:
     ~TFFarmaquiMenu() override;
 
     // Connects to the edition (the file beside the executable when path is
-    // empty), sets the title, lbEstado and lbCrypto. Returns false with the
+    // empty) and sets the title and the saved state. Returns false with the
     // reason (naming the file) when the edition cannot be opened.
     bool FormCreate(const QString& path, QString* error);
     // Schema check and upgrade, run once when the window is first shown.
@@ -58,20 +53,11 @@ public:
     // they are handed.
     farq::ui::SharedValues& shared() { return shared_; }
     farq::ui::WindowContext& context() { return context_; }
-    farq::Crypt& crypt() { return edition_.crypt(); }
-    QString Crypt(const QString& action, const QString& source) const;
 
     QTabWidget* RzPageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* lbVersaoCripto = nullptr;
-    QLabel* lbCrypto = nullptr;
-    QLabel* lbEstado = nullptr;
-    QLabel* lbTissBusca = nullptr;
-    QLabel* lbTUSSBusca = nullptr;
-    QTextEdit* Editor = nullptr;
 
     struct MenuItem;
 

@@ -57,7 +57,7 @@ void Edition::open(const QString& path)
 {
     db_.connect(path);
     reloadParams();
-    crypt_.setCoded(isCodedEdition(params_));
+    coded_ = isCodedEdition(params_);
 }
 
 void Edition::upgrade() { upgradeAtStart(db_); }

@@ -57,13 +57,13 @@ public:
     void reloadParams();
 
     EditionDatabase& db() { return db_; }
-    Crypt& crypt() { return crypt_; }
-    const Crypt& crypt() const { return crypt_; }
+    // A Crypt for one operation: its count of failures starts at 0.
+    Crypt crypt() const { return Crypt(coded_); }
     const EditionParams& params() const { return params_; }
     QString title(const QLocale& locale = programLocale()) const { return editionTitle(params_, locale); }
     // lbEstado: the saved state code, trimmed.
     QString savedState() const { return params_.state.trimmed(); }
-    bool coded() const { return crypt_.coded(); }
+    bool coded() const { return coded_; }
 
     // Saves the user's state in the parameters row. Throws DatabaseError when
     // the code is not a row of FARESTADOS.
@@ -71,7 +71,7 @@ public:
 
 private:
     EditionDatabase db_;
-    Crypt crypt_;
+    bool coded_ = false; // the cipher mode of the edition's number
     EditionParams params_;
 };
 

@@ -47,7 +47,8 @@ namespace {
 
 // Everything but the error boundary: the general options, the command, its
 // options, the edition.
-int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::vector<Command>& table)
+int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::vector<Command>& table,
+             qint64& undecodable)
 {
     QString banco;
     bool bancoGiven = false;
@@ -114,7 +115,7 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
                           + e.message());
         }
     }
-    Context ctx{edition, out, err};
+    Context ctx{edition, out, err, undecodable};
     try {
         return command->run(ctx, parsed);
     } catch (const EditionReplaced&) {
@@ -188,9 +189,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const 
     const QString program = QStringLiteral("farmaquion-cli: ");
     int code = 1;
     QString failure;
-    takeDecodeFailures();
+    qint64 undecodable = 0;
     try {
-        code = dispatch(arguments, out, err, table);
+        code = dispatch(arguments, out, err, table, undecodable);
     } catch (const UsageError& e) {
         failure = e.message();
         code = 2;
@@ -231,7 +232,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const 
     }
     // Descriptions that could not be decoded were written empty: said once,
     // with their number, so that an exit of 0 never hides them.
-    if (const qint64 undecodable = takeDecodeFailures())
+    if (undecodable)
         err << program << QStringLiteral("aviso: ") << decodeFailureMessage(undecodable) << "\n";
     return code;
 }

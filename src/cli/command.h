@@ -30,6 +30,10 @@ struct Context {
     Edition& edition;
     QTextStream& out; // UTF-8, the command's result only
     QTextStream& err; // messages, warnings, progress
+    // Coded names the command's operations could not decode (each adds its
+    // result's count): said once on stderr when the command ends, whatever
+    // its outcome.
+    qint64& undecodable;
 };
 
 // Options of one command: --name VALUE, --name=VALUE, or a flag.

@@ -35,6 +35,9 @@ struct Page {
     // The caret goes to the start of the page (the page begins with the
     // page's caret word); otherwise it stays after the last line.
     bool caretToStart = false;
+    // Coded names the page could not decode: written empty, reported once
+    // by whoever shows or writes the page.
+    qint64 undecodable = 0;
 
     void add(PageLine line) { lines.push_back(std::move(line)); }
     QStringList texts() const;

@@ -98,8 +98,11 @@ PageData loadPageData(Edition& edition, const PageDescription& page, QChar famil
 {
     const QChar f = family.isNull() ? page.family : family;
     PageData data;
-    for (const Lookup& lookup : page.lookups)
+    for (const Lookup& lookup : page.lookups) {
         data.lists.push_back(lookup.kind == FieldKind::List ? loadList(edition, lookup, f) : std::vector<ListEntry>{});
+        for (const ListEntry& e : data.lists.back())
+            data.undecodable += e.undecodable;
+    }
     if (stateSource(page) == price::StateKind::Chosen)
         data.states = price::loadStates(edition.db());
     data.saved = price::savedStateRecord(edition.db());
@@ -218,9 +221,10 @@ std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup, QChar fa
     const QString name = QLatin1String(lookup.list.nameColumn);
     std::vector<ListEntry> out;
     out.reserve(ds.size());
+    const Crypt crypt = edition.crypt();
     for (const Row row : ds) {
         const QString stored = row.text(name);
-        const QString shown = lookup.list.codedNames ? edition.crypt().decode(stored) : stored;
+        const QString shown = lookup.list.codedNames ? crypt.decode(stored) : stored;
         out.push_back({row.text(code), shown, shown.isEmpty() && !stored.isEmpty()});
     }
     return out;
@@ -340,7 +344,8 @@ QString priceColumns(const PageDescription& page, const PageRequest& request, co
 
 PageWriter::PageWriter(const PageDescription& page, const PageRequest& request, const Crypt& crypt,
                        const price::OncologyContext& oncology, const QLocale& locale)
-    : page_(page), request_(request), crypt_(crypt), oncology_(oncology), locale_(locale)
+    : page_(page), request_(request), crypt_(crypt), failuresBefore_(crypt.failures()), oncology_(oncology),
+      locale_(locale)
 {}
 
 void PageWriter::add(const DataSet& rows, const Lines& handOver)
@@ -422,6 +427,7 @@ Page PageWriter::finish(const Lines& handOver)
     }
     // A word never spans a line break, so the first line decides.
     out_.caretToStart = firstLine_ && beginsWithCaretWord(*firstLine_, page_.caretWord);
+    out_.undecodable = crypt_.failures() - failuresBefore_;
     return std::move(out_);
 }
 
@@ -451,12 +457,17 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
 
 // ---------------------------------------------------------------- text list
 
-QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path)
+QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path,
+                      qint64* undecodable)
 {
     if (!writesTextList(page))
         return writeFailure(path, QStringLiteral("esta página não gera arquivo texto"));
     const DataSet rows = edition.db().query(page.textList.query(request));
-    return writeFileAtomically(path, page.textList.bytes(rows, edition.crypt()));
+    const Crypt crypt = edition.crypt();
+    const QByteArray bytes = page.textList.bytes(rows, crypt);
+    if (undecodable)
+        *undecodable = crypt.failures();
+    return writeFileAtomically(path, bytes);
 }
 
 } // namespace farq::consult

@@ -200,7 +200,8 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
             outcome.status = ExportOutcome::Status::Cancelled;
             return outcome;
         }
-        PriceRowReader reader(request, state, oncology, edition_.crypt());
+        const Crypt crypt = edition_.crypt();
+        PriceRowReader reader(request, state, oncology, crypt);
         const LineLayout layout(request);
         DataSet batch;
         QByteArray chunk;
@@ -208,6 +209,7 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
             chunk.clear();
             for (std::size_t i = 0; i < batch.size(); ++i)
                 chunk += exportLineBytes(recordFields(reader.read(batch, i), layout), layout);
+            outcome.undecodable = crypt.failures();
             if (out.write(chunk) != chunk.size()) {
                 outcome.message = writeErrorMessage(out);
                 return outcome;

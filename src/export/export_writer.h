@@ -35,9 +35,10 @@ inline const QString kSuccessMessage = QStringLiteral("Geração de Arquivo Exec
 struct ExportOutcome {
     enum class Status { Written, Cancelled, Failed };
     Status status = Status::Failed;
-    qint64 rows = 0;       // lines written
-    bool fallback = false; // the edition has no TUSS column: the fallback query was used
-    QString message;       // why it failed, in Portuguese
+    qint64 rows = 0;        // lines written
+    bool fallback = false;  // the edition has no TUSS column: the fallback query was used
+    qint64 undecodable = 0; // coded names written empty
+    QString message;        // why it failed, in Portuguese
     bool ok() const { return status == Status::Written; }
 };
 
@@ -54,6 +55,9 @@ class PriceRowReader {
 public:
     PriceRowReader(const ExportRequest& request, const price::StateRecord& state,
                    const price::OncologyContext& oncology, const Crypt& crypt);
+    // The reader keeps its crypt by reference: never a temporary.
+    PriceRowReader(const ExportRequest& request, const price::StateRecord& state,
+                   const price::OncologyContext& oncology, Crypt&& crypt) = delete;
     PriceRowValues read(const DataSet& rows, std::size_t index);
 
 private:

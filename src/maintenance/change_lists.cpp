@@ -182,9 +182,11 @@ QString ChangeRow::codigo() const
     return labCode + QLatin1Char('.') + productCode + QLatin1Char('.') + presentationCode;
 }
 
-std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, const ListFilters& filters)
+std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, const ListFilters& filters,
+                                      qint64* undecodable)
 {
     const bool coded = edition.coded();
+    const Crypt crypt = edition.crypt();
     const DataSet ds = edition.db().query(listStatement(list, filters, coded));
     const QString pattern = QLatin1Char('%') + filters.presentation + QLatin1Char('%');
     std::vector<ChangeRow> rows;
@@ -192,7 +194,7 @@ std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, 
     for (std::size_t i = 0; i < ds.size(); ++i) {
         auto text = [&](Column c) { return ds.at(i, c).toText(); };
         const bool described = !ds.at(i, Description).isNull();
-        const QString description = described ? edition.crypt().decode(text(Description)) : QString();
+        const QString description = described ? crypt.decode(text(Description)) : QString();
         // The database filtered clear descriptions; coded ones are filtered
         // here, on what the user reads (a missing presentation matches no
         // filter, as in the database).
@@ -223,6 +225,8 @@ std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, 
             group = end;
         }
     }
+    if (undecodable)
+        *undecodable = crypt.failures();
     return rows;
 }
 

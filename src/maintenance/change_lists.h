@@ -75,8 +75,10 @@ inline constexpr int kPresentationWidth = 255;
 
 // Runs the list (the statement above, then the presentation filter on the
 // decoded text when the edition is coded; rows with equal laboratory and
-// product names follow their decoded descriptions).
-std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, const ListFilters& filters);
+// product names follow their decoded descriptions). `undecodable`, when
+// given, receives the number of descriptions that could not be decoded.
+std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, const ListFilters& filters,
+                                      qint64* undecodable = nullptr);
 
 // The grid: its five column titles and a row's five cells.
 QStringList gridTitles(const ChangeList& list);

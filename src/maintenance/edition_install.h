@@ -45,6 +45,8 @@ const InstallStepView& stepView(InstallStep step);
 
 inline constexpr int kGaugeMaximum = 4;
 inline const QString kCheckingText = QStringLiteral("Verificando arquivo...");
+inline const QString kCancelledReason =
+    QStringLiteral("Leitura cancelada pelo usuário; a edição em uso não foi alterada.");
 inline const QString kNoFileWarning = QStringLiteral("Não foi informado o arquivo da nova versão!");
 inline const QString kInstalledMessage =
     QStringLiteral("Leitura efetuada. O sistema será fechado para concluir a atualização por favor inicie o "

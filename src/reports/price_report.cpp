@@ -31,7 +31,8 @@ const ReportKind kKinds[] = {
      .productLabel = "Solução de",
      .familyHeading = "Solução                                                            Laboratório",
      .pmcTitle = "Soluções - Preços PMC",
-     .pfabTitle = "Soluções - Preços PFAB"},
+     .pfabTitle = "Soluções - Preços PFAB",
+     .priceTypeShown = false},
 };
 
 // The column headings: "Preço" in columns 95-99; the three free-trade-zone
@@ -215,8 +216,12 @@ std::vector<RangeEntry> loadRange(Edition& edition, const QString& sql, const ch
     const DataSet ds = edition.db().query(sql);
     std::vector<RangeEntry> out;
     out.reserve(ds.size());
-    for (const Row row : ds)
-        out.push_back({row.text(QLatin1String(code)).trimmed(), edition.crypt().decode(row.text(QLatin1String(name)))});
+    const Crypt crypt = edition.crypt();
+    for (const Row row : ds) {
+        const qint64 failuresBefore = crypt.failures();
+        QString decoded = crypt.decode(row.text(QLatin1String(name)));
+        out.push_back({row.text(QLatin1String(code)).trimmed(), std::move(decoded), crypt.failures() > failuresBefore});
+    }
     return out;
 }
 
@@ -337,7 +342,7 @@ std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& opti
 {
     const QString sql = rowQuery(options, edition.coded()); // throws for a bad edition text
     const bool coded = edition.coded();
-    const Crypt& crypt = edition.crypt();
+    const Crypt crypt = edition.crypt();
 
     // The report state row: the rate for the price and the title.
     const DataSet stateRows = edition.db().query(reportStateQuery(options.state.trimmed()));
@@ -414,6 +419,7 @@ std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& opti
         rows.push_back(std::move(h.row));
     held = {};
     report.rows = qsizetype(rows.size());
+    report.undecodable = crypt.failures();
     report.lines = reportLines(options.kind, report.freeTradeZone, rows, locale);
     return report;
 }

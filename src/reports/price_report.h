@@ -36,6 +36,7 @@ struct ReportKind {
     const char* familyHeading;  // the first heading line ("Laboratório" from column 68)
     const char* pmcTitle = "";  // when set, the title replaces caption + state:
     const char* pfabTitle = ""; // this one with PMC checked, the other otherwise
+    bool priceTypeShown = true; // the PMC and PFAB boxes
 };
 
 // The kind of that letter; nullptr for a letter other than M, I and S.
@@ -87,7 +88,8 @@ QString laboratoryListQuery(QChar kind, bool coded);
 
 struct RangeEntry {
     QString code;
-    QString name; // decoded (CRYPTO)
+    QString name;             // decoded (CRYPTO)
+    bool undecodable = false; // a coded name that could not be decoded: empty
 };
 std::vector<RangeEntry> loadProductRange(Edition& edition, QChar kind);
 std::vector<RangeEntry> loadLaboratoryRange(Edition& edition, QChar kind);
@@ -140,6 +142,7 @@ struct PriceReport {
     bool freeTradeZone = false;
     std::optional<int> editionNumber; // FARNUMEROEDICAO for the page header
     qsizetype rows = 0;               // price rows in the report
+    qint64 undecodable = 0;           // coded names that could not be decoded, left empty
 };
 
 // Called now and then with the rows read so far; false cancels the report.

@@ -8,9 +8,9 @@
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
 #include "print/ui/print_preview.h"
-#include "print_helpers.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
+#include "support/print_helpers.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,11 +10,11 @@
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
 #include "print/ui/print_preview.h"
-#include "print_helpers.h"
-#include "sample_pages.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"
+#include "support/print_helpers.h"
+#include "support/sample_pages.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -671,7 +672,7 @@ TEST_F(ConsultWindow, ReportPreviewShowsThePrintedPage)
     EXPECT_TRUE(text.contains(QStringLiteral("Laboratório ( ICMS 18,0 % )")));
 }
 
-TEST(ConsultMenu, MainWindowOpensTheFormsInTabsAndPrintsThroughItsEditor)
+TEST(ConsultMenu, MainWindowOpensTheFormsInTabs)
 {
     TFFarmaquiMenu window;
     QString error;
@@ -689,14 +690,37 @@ TEST(ConsultMenu, MainWindowOpensTheFormsInTabsAndPrintsThroughItsEditor)
         EXPECT_EQ(window.RzPageControl1->tabText(window.RzPageControl1->currentIndex()), QString::fromUtf8(c.caption));
         EXPECT_STREQ(page->page().formClass, c.form);
     }
-    auto* solutions = window.RzPageControl1->currentWidget()->findChild<ui::ConsultPage*>();
-    ASSERT_TRUE(solutions);
-    solutions->selectEntry(entryIndex(*solutions, "00005"));
-    solutions->execute();
-    print::ui::previewHandler() = [](QPrintPreviewDialog&) {};
-    button(solutions, "SpeedButton1")->click();
-    print::ui::previewHandler() = nullptr;
-    EXPECT_EQ(window.Editor->toPlainText(), solutions->editor()->toPlainText());
+}
+
+// The page went to the print through a hidden rich-text editor once
+// (setPlainText, toPlainText). The print now takes the page's text as the
+// page shows it: byte for byte what that round trip gave, for a written page
+// and for text holding every character a text document rewrites.
+TEST(ConsultPrint, ThePrintTakesThePageTextAsTheOldEditorRoundTripGaveIt)
+{
+    Edition edition;
+    edition.open(test::editionCopy(test::clearEdition()));
+    ui::SharedValues shared;
+    ui::WindowContext context{edition, shared};
+    ui::ConsultPage page(context, consult::solutionsByProduct());
+    page.selectEntry(entryIndex(page, "00005"));
+    page.execute();
+    auto roundTrip = [](const QString& text) {
+        QTextEdit editor;
+        editor.setPlainText(text);
+        return editor.toPlainText();
+    };
+    auto printed = [&] { return page.printJob().lines.join(QLatin1Char('\n')); };
+    const QString written = page.editor()->toPlainText();
+    ASSERT_GT(written.count(QLatin1Char('\n')), 3);
+    EXPECT_EQ(printed(), roundTrip(written));
+
+    const QString awkward = QStringLiteral("a\u00A0b\tc\u2028d\u2029e\rf\r\ng\uFDD0h\uFDD1i\u00A0\n\n  j  \n");
+    page.editor()->setPlainText(awkward);
+    const QString shown = page.editor()->toPlainText();
+    EXPECT_NE(shown, awkward); // the page's own document already rewrote some
+    EXPECT_EQ(printed(), roundTrip(shown));
+    EXPECT_EQ(printed().toUtf8(), roundTrip(shown).toUtf8());
 }
 
 namespace {

@@ -9,9 +9,9 @@
 #include "consult/ui/UFarmaquiConsMediSubs.h"
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
-#include "print_helpers.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
+#include "support/print_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -91,11 +91,12 @@ TEST_P(Pipeline, PageWrittenInBatchesIsThePageWrittenWhole)
         const PageRequest request = requestFor(e, c.page, c.codes, c.uf);
         DataSet rows = e.db().query(priceQuery(c.page, request, e.coded()));
         const price::OncologyContext onco = price::OncologyContext::load(e.db(), request.state.estado);
-        const Page whole = writePage(c.page, request, rows, e.crypt(), onco);
+        const Crypt crypt = e.crypt();
+        const Page whole = writePage(c.page, request, rows, crypt, onco);
         for (const std::size_t size : {std::size_t(1), std::size_t(2), std::size_t(7), rows.size() + 1}) {
             SCOPED_TRACE(std::string(c.page.formClass) + " batch of " + std::to_string(size));
             const std::vector<DataSet> cut = batches(rows, size);
-            PageWriter writer(c.page, request, e.crypt(), onco);
+            PageWriter writer(c.page, request, crypt, onco);
             std::vector<PageLine> given;
             const auto give = [&](std::vector<PageLine>&& l) { given.insert(given.end(), l.begin(), l.end()); };
             for (const DataSet& batch : cut)
@@ -105,7 +106,7 @@ TEST_P(Pipeline, PageWrittenInBatchesIsThePageWrittenWhole)
             EXPECT_TRUE(handedOver.lines.empty());
             EXPECT_EQ(handedOver.caretToStart, whole.caretToStart);
             // Kept by the writer when nobody takes them.
-            PageWriter keeping(c.page, request, e.crypt(), onco);
+            PageWriter keeping(c.page, request, crypt, onco);
             for (const DataSet& batch : cut)
                 keeping.add(batch);
             const Page kept = keeping.finish();

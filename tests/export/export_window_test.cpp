@@ -7,10 +7,11 @@
 #include "export/export_writer.h"
 
 #include "catalogue/edition.h"
-#include "export_test_support.h"
 #include "shell/cipher.h"
 #include "support/edition_fixture.h"
+#include "support/export_marks.h"
 #include "support/undecodable_names.h"
+#include "widgets/worker.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -425,16 +427,35 @@ TEST_F(ExportWindow, CancelReallyStopsAndTheWindowStaysUsable)
 {
     open(test::clearEdition(1500));
     chosen = dir.filePath(QStringLiteral("cancelado.txt"));
+    {
+        QFile earlier(chosen);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("arquivo anterior\r\n");
+    }
     auto w = window(QLatin1Char('M'));
     w->show();
     bool lockedWhileWriting = false;
     int gaugeMax = 0;
     int gaugeAtCancel = 0;
-    // Runs inside the writer's event processing, once a batch of rows is written.
+    int ticksWhileWriting = 0;
+    // Once the first batch of rows is written the work waits, on its own
+    // thread, until the window has shown it and the user has clicked
+    // "Cancelar": the window's timer runs while the file is being written.
+    QSemaphore clicked;
+    QObject::connect(
+        w->worker, &ui::Worker::progressed, w->worker,
+        [&](qint64 done) {
+            if (done == qint64(kExportBatchRows))
+                EXPECT_TRUE(clicked.tryAcquire(1, 30000));
+        },
+        Qt::DirectConnection);
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!w->writing() || w->Gauge1->value() < int(kExportBatchRows))
+        if (!w->writing())
+            return;
+        ++ticksWhileWriting;
+        if (w->Gauge1->value() < int(kExportBatchRows))
             return;
         poll.stop();
         lockedWhileWriting = !w->SpeedButton1->isEnabled() && !w->Sbt_Sair->isEnabled() && !w->CheckBox4->isEnabled()
@@ -442,16 +463,23 @@ TEST_F(ExportWindow, CancelReallyStopsAndTheWindowStaysUsable)
         gaugeMax = w->Gauge1->maximum();
         gaugeAtCancel = w->Gauge1->value();
         w->btnCancelar->click();
+        clicked.release();
     });
     poll.start();
     w->SpeedButton1->click();
     EXPECT_TRUE(lockedWhileWriting);
+    EXPECT_GT(ticksWhileWriting, 0);
     EXPECT_GT(gaugeMax, gaugeAtCancel);
     EXPECT_EQ(gaugeAtCancel, int(kExportBatchRows));
     EXPECT_TRUE(infos.isEmpty());
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(chosen));
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Geração cancelada: nenhum arquivo foi gravado."));
+    // The earlier file is as it was, and nothing else is left beside it.
+    QFile earlier(chosen);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("arquivo anterior\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("cancelado.txt")});
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->writing());
     EXPECT_TRUE(w->SpeedButton1->isEnabled());
@@ -464,7 +492,6 @@ TEST_F(ExportWindow, UndecodableNamesAreSaidOnceInTheExportsMessage)
     chosen = dir.filePath(QStringLiteral("medicamentos.txt"));
     auto w = window(QLatin1Char('M'));
     w->show();
-    takeDecodeFailures(); // what opening the window met is its own report's
     // Clicked as a user does, through the windows' boundary.
     QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
@@ -477,7 +504,6 @@ TEST_F(ExportWindow, UndecodableNamesAreSaidOnceInTheExportsMessage)
     QFile f(chosen);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_GT(f.readAll().count('\n'), 100);
-    EXPECT_EQ(takeDecodeFailures(), 0);
 }
 
 } // namespace

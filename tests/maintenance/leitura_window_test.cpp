@@ -5,6 +5,8 @@
 #include "app/window_registry.h"
 #include "maintenance/ui/UfrmLeitura.h"
 #include "support/edition_fixture.h"
+#include "support/window_ticks.h"
+#include "widgets/worker.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -265,7 +267,6 @@ TEST_F(LeituraWindowTest, TheMenuOpensItModally)
 TEST_F(LeituraWindowTest, AnotherWindowWithTheEditionOpenFollowsTheNewEdition)
 {
     TFFarmaquiMenu other;
-    FFarmaquiMenu = main.get(); // the other program's window is not this program's
     QStringList said;
     other.showMessage = [&](const QString&, const QString& text) { said << text; };
     QString error;
@@ -284,7 +285,7 @@ TEST_F(LeituraWindowTest, AnotherWindowWithTheEditionOpenFollowsTheNewEdition)
     EXPECT_TRUE(said[0].startsWith(QStringLiteral("Uma nova edição foi instalada"))) << qPrintable(said[0]);
     EXPECT_EQ(other.edition().params().number, 812);
     EXPECT_TRUE(other.windowTitle().contains(QStringLiteral("Edição 812"))) << qPrintable(other.windowTitle());
-    EXPECT_EQ(other.lbCrypto->text(), QStringLiteral("S"));
+    EXPECT_TRUE(other.edition().coded());
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(other.RzPageControl1->count(), 1);
@@ -293,4 +294,58 @@ TEST_F(LeituraWindowTest, AnotherWindowWithTheEditionOpenFollowsTheNewEdition)
     EXPECT_EQ(said.size(), 1);
     other.edition().saveState(QStringLiteral("SP"));
     EXPECT_EQ(readParams(main->edition().db()).state, QStringLiteral("SP"));
+}
+
+// The installation runs on the window's worker: the window goes on with its
+// events while the file is copied, "Cancelar" takes the place of the button,
+// and a cancel during the copy stops it with the edition in use untouched
+// and no copy left behind.
+TEST_F(LeituraWindowTest, CancelDuringTheCopyStopsAndKeepsTheEdition)
+{
+    chosen = newEdition(test::clearEdition(1500));
+    test::WindowTicks ticks;
+    bool cancelOffered = false;
+    bool windowRanMeanwhile = false;
+    int writes = 0;
+    form->copyWrite = [&](QFile& target, const char* data, qint64 size) -> qint64 {
+        if (writes++ == 0) {
+            // The window's timer fires while the work is inside the copy.
+            windowRanMeanwhile = ticks.waitFor(2);
+            form->worker->onWindowThread([&] {
+                cancelOffered =
+                    form->btnCancelar->isVisible() && form->btnCancelar->isEnabled() && form->RzBitBtn2->isHidden();
+                form->btnCancelar->click();
+            });
+        }
+        return target.write(data, size);
+    };
+    form->show();
+    form->RzBitBtn2->click();
+    EXPECT_TRUE(windowRanMeanwhile);
+    EXPECT_GE(ticks.count, 2);
+    EXPECT_TRUE(cancelOffered);
+    EXPECT_EQ(messages, QStringList{message(QMessageBox::Warning, installFailureText(maintenance::kCancelledReason))});
+    EXPECT_EQ(steps, QStringList{QStringLiteral("1 Verificando arquivo...")});
+    EXPECT_TRUE(form->btnCancelar->isHidden());
+    EXPECT_FALSE(form->RzBitBtn2->isHidden());
+    expectIdle();
+    expectEditionAsBefore();
+}
+
+// Once the new edition starts to take the edition's place the installation
+// goes to its end: "Cancelar" no longer takes a click.
+TEST_F(LeituraWindowTest, NoCancelOnceTheEditionIsBeingReplaced)
+{
+    chosen = newEdition(test::codedEdition(80));
+    bool enabledWhileUpdating = true;
+    QObject::connect(form.get(), &TfrmLeitura::stepShown, form.get(), [&](const QString&, int) {
+        if (form->lbLeitura->text() == QStringLiteral("Atualizando informações...") && form->Gauge1->value() == 2) {
+            enabledWhileUpdating = form->btnCancelar->isEnabled();
+            form->btnCancelar->click(); // too late: ignored
+        }
+    });
+    form->RzBitBtn2->click();
+    EXPECT_FALSE(enabledWhileUpdating);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(main->edition().params().number, 812);
 }

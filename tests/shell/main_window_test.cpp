@@ -137,36 +137,36 @@ TEST_F(MainWindowTest, TabsOpenAndCloseByTheRules)
     EXPECT_EQ(window->RzPageControl1->count(), 2);
 }
 
-TEST_F(MainWindowTest, FamilyItemsSetTheSharedLabels)
+TEST_F(MainWindowTest, FamilyItemsSetTheSharedFamilies)
 {
     open();
-    EXPECT_EQ(window->lbTissBusca->text(), QStringLiteral("M"));
+    // What the TISS and TUSS pages read when they run: the context's families.
+    const ui::SharedValues& shared = window->context().shared;
+    EXPECT_EQ(shared.tissFamily, QLatin1Char('M'));
     trigger("ConsultaporCdigoTISS2Click");
-    EXPECT_EQ(window->lbTissBusca->text(), QStringLiteral("I"));
+    EXPECT_EQ(shared.tissFamily, QLatin1Char('I'));
     trigger("lbTissBuscaCaptionM1Click");
-    EXPECT_EQ(window->lbTissBusca->text(), QStringLiteral("S"));
+    EXPECT_EQ(shared.tissFamily, QLatin1Char('S'));
     trigger("ConsultacdigoTUSS2Click");
-    EXPECT_EQ(window->lbTUSSBusca->text(), QStringLiteral("I"));
+    EXPECT_EQ(shared.tussFamily, QLatin1Char('I'));
     trigger("ConsultaporCdigoTUSS3Click");
-    EXPECT_EQ(window->lbTUSSBusca->text(), QStringLiteral("S"));
+    EXPECT_EQ(shared.tussFamily, QLatin1Char('S'));
     EXPECT_EQ(tabCaptions().last(), QStringLiteral("Soluções-Consulta por Código TUSS"));
 }
 
 TEST_F(MainWindowTest, TitleAndCodingOfClearAndCodedEditions)
 {
     open(test::clearEdition(80));
-    EXPECT_EQ(window->lbCrypto->text(), QStringLiteral("N"));
+    EXPECT_FALSE(window->context().coded());
     EXPECT_EQ(window->windowTitle(), window->edition().title());
     EXPECT_TRUE(window->windowTitle().startsWith(
         QStringLiteral("Revista Eletrônica Versão 8.1 - Edição 811 - Atualizada em ")));
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Estado  SP")));
-    EXPECT_EQ(window->lbEstado->text(), QStringLiteral("SP"));
+    EXPECT_EQ(window->edition().savedState(), QStringLiteral("SP"));
 
     open(test::codedEdition(80));
-    EXPECT_EQ(window->lbCrypto->text(), QStringLiteral("S"));
+    EXPECT_TRUE(window->context().coded());
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral(" - Edição 812 - ")));
-    EXPECT_EQ(window->Label1->text(), QStringLiteral("8.1"));
-    EXPECT_EQ(window->lbVersaoCripto->text(), QStringLiteral("811"));
 }
 
 TEST_F(MainWindowTest, ExportItemsReadTheStateAfreshForTheFreeTradeZoneFlag)
@@ -315,7 +315,7 @@ TEST_F(MainWindowTest, ParametersSaveUpdatesTheTitle)
     form.RzBitBtn1->click();
     EXPECT_EQ(form.result(), int(QDialog::Accepted));
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Estado  MG")));
-    EXPECT_EQ(window->lbEstado->text(), QStringLiteral("MG"));
+    EXPECT_EQ(window->edition().savedState(), QStringLiteral("MG"));
 }
 
 TEST_F(MainWindowTest, DatabaseErrorWhileAWindowOpensIsShownNotFatal)

@@ -186,15 +186,19 @@ int run(Context& ctx, const Args& args)
     Edition& edition = ctx.edition;
     const QChar family = familyFor(*page, args, cmd);
     const consult::PageData data = consult::loadPageData(edition, *page, family);
+    ctx.undecodable += data.undecodable;
     const consult::PageRequest request = requestFor(*page, data, args, cmd, family);
     if (args.has(kTxt)) {
-        const QString error = consult::writeTextList(edition, *page, request, args.value(kTxt));
+        qint64 undecodable = 0;
+        const QString error = consult::writeTextList(edition, *page, request, args.value(kTxt), &undecodable);
+        ctx.undecodable += undecodable;
         if (!error.isEmpty())
             throw Failure(cmd + QStringLiteral(": ") + error);
         ctx.err << page->textList.done << "\n";
         return 0;
     }
     const consult::Page written = consult::runPage(edition, *page, request).value_or(consult::Page{});
+    ctx.undecodable += written.undecodable;
 
     if (args.has(QStringLiteral("--pdf"))) {
         edition.reloadParams();

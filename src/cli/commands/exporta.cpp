@@ -221,6 +221,7 @@ int run(Context& ctx, const Args& args)
     // exports and the window never see them, and the marks in the edition stay
     // as they were.
     const ExportOutcome outcome = job.writeFile(request, output, progress, marks);
+    ctx.undecodable += outcome.undecodable;
     if (terminal)
         ctx.err << "\n";
 

@@ -20,7 +20,9 @@ int runList(const ChangeList& list, Context& ctx, const Args& args)
     const ListFilters filters =
         typedFilters(args.value(QStringLiteral("--medicamento")), args.value(QStringLiteral("--laboratorio")),
                      args.value(QStringLiteral("--apresentacao")));
-    const std::vector<ChangeRow> rows = readChangeList(ctx.edition, list, filters);
+    qint64 undecodable = 0;
+    const std::vector<ChangeRow> rows = readChangeList(ctx.edition, list, filters, &undecodable);
+    ctx.undecodable += undecodable;
     if (args.has(QStringLiteral("--txt"))) {
         const QString error = writeFileAtomically(args.value(QStringLiteral("--txt")), textFileBytes(rows));
         if (!error.isEmpty())

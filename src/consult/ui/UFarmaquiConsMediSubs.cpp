@@ -2,6 +2,7 @@
 
 #include "consult/page_catalogue.h"
 #include "shell/errors.h"
+#include "widgets/error_display.h"
 
 #include <QFileDialog>
 #include <QToolButton>
@@ -34,7 +35,9 @@ void TFFarConsMedSubs::btn2Click()
     if (path.isEmpty())
         return;
     // The fields as they are now; the page on screen does not change.
-    const QString error = consult::writeTextList(edition(), page(), currentRequest(), path);
+    qint64 undecodable = 0;
+    const QString error = consult::writeTextList(edition(), page(), currentRequest(), path, &undecodable);
+    ui::reportUndecodable(undecodable);
     if (!error.isEmpty())
         throw Error(error);
     showMessage(page().textList.done);

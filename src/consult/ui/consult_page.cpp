@@ -10,6 +10,7 @@
 #include "print/ui/print_preview.h"
 #include "shell/database.h"
 #include "widgets/desktop.h"
+#include "widgets/error_display.h"
 #include "widgets/gradient_panel.h"
 
 #include <QAbstractItemView>
@@ -97,6 +98,7 @@ ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription&
     // FormCreate: the lists (of the family the page is opened for), the
     // states and the saved state.
     data_ = consult::loadPageData(context_.edition, page_, family());
+    reportUndecodable(data_.undecodable);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -364,6 +366,7 @@ void ConsultPage::writePage()
         return; // an empty search field: nothing changes
     lastWritten_ = request;
     showPage(page->caretToStart, std::move(page->document));
+    reportUndecodable(page->undecodable);
 }
 
 void ConsultPage::showPage(const consult::Page& page)
@@ -454,22 +457,21 @@ QToolButton* ConsultPage::addToolbarButton(const QString& objectName, const QStr
     return b;
 }
 
-void ConsultPage::printPage()
+print::PrintJob ConsultPage::printJob()
 {
     context_.edition.reloadParams(); // the title from the parameters row as it is now
-    // The page travels to the print through the main window's Editor.
-    QString text = editor_->toPlainText();
-    if (context_.printEditor) {
-        context_.printEditor->setPlainText(text);
-        text = context_.printEditor->toPlainText();
-    }
     // The search text is what the main field shows now; text that names no
     // entry of its list is no product and is not printed as one.
     consult::PageRequest request = currentRequest();
     if (LookupField* f = mainField(); f && !f->namesEntry())
         request.fields[std::size_t(page_.mainField)].text.clear();
-    const print::PrintJob job =
-        consult::pagePrintJob(page_, request, text, context_.edition.params().number, QDate::currentDate());
+    return consult::pagePrintJob(page_, request, editor_->toPlainText(), context_.edition.params().number,
+                                 QDate::currentDate());
+}
+
+void ConsultPage::printPage()
+{
+    const print::PrintJob job = printJob();
     if (!job.form)
         return;
     print::ui::previewJob(job, this, showMessage);

@@ -9,6 +9,7 @@
 #include "consult/page_runner.h"
 #include "consult/ui/page_windows.h"
 #include "consult/ui/state_list.h"
+#include "print/print_job.h"
 #include "widgets/window_context.h"
 
 #include <QString>
@@ -47,6 +48,8 @@ public:
     void openFind();                    // "Localizar"
     bool findNext(const QString& text); // a find-next request of the find dialog
     void printPage();                   // "Relatório"
+    // What "Relatório" previews: the page as it shows now, with its headings.
+    print::PrintJob printJob();
     // Puts a written page on the text page, shown once.
     void showPage(const consult::Page& page);
 

@@ -5,6 +5,8 @@
 #include "catalogue/edition.h"
 #include "shell/interruption.h"
 #include "widgets/desktop.h"
+#include "widgets/error_display.h"
+#include "widgets/worker.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -313,6 +315,15 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
     connect(SpeedButton1, &QPushButton::clicked, this, &TFFarExporta::SpeedButton1Click);
     connect(Sbt_Sair, &QPushButton::clicked, this, &TFFarExporta::Sbt_SairClick);
     connect(btnCancelar, &QPushButton::clicked, this, &TFFarExporta::btnCancelarClick);
+    worker = new farq::ui::Worker(this);
+    connect(worker, &farq::ui::Worker::progressed, this, [this](qint64 done, qint64 total) {
+        if (total > 0) {
+            Gauge1->setRange(0, int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+            Gauge1->setValue(int(std::min(done, total)));
+        } else {
+            Gauge1->setRange(0, 0);
+        }
+    });
 
     FormCreate();
     farq::ui::fillScreen(this);
@@ -401,17 +412,18 @@ void TFFarExporta::showList(SelectionList list, const QString& sql)
     const ListColumns c = listColumns(list);
     const farq::ui::BusyCursor busy;
     std::vector<ExportSelectionModel::Item> items;
+    const Crypt crypt = edition_.crypt();
     try {
         const DataSet rows = edition_.db().query(sql);
         items.reserve(rows.size());
         for (const Row r : rows)
-            items.push_back({r.text(QLatin1String(c.key)),
-                             edition_.crypt().decode(r.text(QLatin1String(c.description))),
+            items.push_back({r.text(QLatin1String(c.key)), crypt.decode(r.text(QLatin1String(c.description))),
                              r.text(QLatin1String(c.mark)).trimmed() == QLatin1String("S")});
     } catch (const DatabaseError& e) {
         showError(e.message());
         return;
     }
+    ui::reportUndecodable(crypt.failures());
     QString title;
     switch (list) {
     case SelectionList::Products:
@@ -505,20 +517,23 @@ void TFFarExporta::SpeedButton1Click()
     Label3->hide();
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
-    cancelRequested_ = false;
     setWriting(true);
-    QCoreApplication::processEvents();
 
-    const ExportOutcome outcome = job_->writeFile(request(), path, [this](qint64 done, qint64 total) {
-        if (total > 0) {
-            Gauge1->setRange(0, int(std::min<qint64>(total, std::numeric_limits<int>::max())));
-            Gauge1->setValue(int(std::min(done, total)));
-        } else {
-            Gauge1->setRange(0, 0);
-        }
-        QCoreApplication::processEvents();
-        return !cancelRequested_ && !interruption::requested();
-    });
+    // The file is written on the worker's thread; the window shows its
+    // progress and answers "Cancelar" meanwhile.
+    const ExportRequest asked = request();
+    ExportOutcome outcome;
+    try {
+        worker->run([&](farq::ui::Worker& work) {
+            outcome = job_->writeFile(asked, path, [&work](qint64 done, qint64 total) {
+                work.report(done, total);
+                return !work.cancelRequested() && !interruption::requested();
+            });
+        });
+    } catch (...) {
+        setWriting(false);
+        throw;
+    }
     setWriting(false);
 
     switch (outcome.status) {
@@ -527,7 +542,7 @@ void TFFarExporta::SpeedButton1Click()
         Label3->hide();
         // Names that could not be decoded were written empty: said in the
         // one message of the export.
-        const qint64 undecodable = takeDecodeFailures();
+        const qint64 undecodable = outcome.undecodable;
         showInformation(undecodable == 0
                             ? kSuccessMessage
                             : kSuccessMessage + QStringLiteral("\n\n") + decodeFailureMessage(undecodable));
@@ -551,7 +566,7 @@ void TFFarExporta::SpeedButton1Click()
 void TFFarExporta::btnCancelarClick()
 {
     if (writing_)
-        cancelRequested_ = true;
+        worker->cancel();
 }
 
 void TFFarExporta::Sbt_SairClick() { close(); }
@@ -577,7 +592,7 @@ void TFFarExporta::closeEvent(QCloseEvent* event)
 {
     // Closing while a file is written stops the writing first.
     if (writing_) {
-        cancelRequested_ = true;
+        worker->cancel();
         event->ignore();
         return;
     }
@@ -589,7 +604,7 @@ void TFFarExporta::closeEvent(QCloseEvent* event)
 void TFFarExporta::done(int result)
 {
     if (writing_) {
-        cancelRequested_ = true;
+        worker->cancel();
         return;
     }
     FormClose();

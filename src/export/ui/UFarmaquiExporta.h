@@ -22,6 +22,9 @@ class QTableView;
 
 namespace farq {
 class Edition;
+namespace ui {
+class Worker;
+}
 namespace exporter {
 class ExportJob;
 }
@@ -77,6 +80,8 @@ public:
     QPushButton* btnCancelar = nullptr; // stops a file being written
     QWidget* Panel2 = nullptr;          // status line
     QLabel* Label1 = nullptr;
+    // Writes the file on a thread of its own (progress, cancel).
+    farq::ui::Worker* worker = nullptr;
 
     // The save dialog ("*.txt"); an empty path means the user cancelled.
     std::function<QString()> chooseFile;
@@ -120,6 +125,5 @@ private:
     ExportSelectionModel* model_ = nullptr;
     std::optional<farq::exporter::SelectionList> shownList_;
     bool writing_ = false;
-    bool cancelRequested_ = false;
     bool closed_ = false;
 };

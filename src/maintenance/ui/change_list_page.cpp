@@ -2,6 +2,7 @@
 
 #include "print/ui/print_preview.h"
 #include "shell/output_file.h"
+#include "widgets/error_display.h"
 #include "widgets/gradient_panel.h"
 
 #include <QDate>
@@ -151,14 +152,16 @@ void ChangeListPage::btn6Click()
     // The list closes before the new statement runs: a failure leaves it empty.
     rows_.clear();
     model_->removeRows(0, model_->rowCount());
-    rows_ = maintenance::readChangeList(context_.edition, list_,
-                                        maintenance::typedFilters(edt1->text(), edt2->text(), edt3->text()));
+    qint64 undecodable = 0;
+    rows_ = maintenance::readChangeList(
+        context_.edition, list_, maintenance::typedFilters(edt1->text(), edt2->text(), edt3->text()), &undecodable);
     for (const maintenance::ChangeRow& r : rows_) {
         QList<QStandardItem*> cells;
         for (const QString& text : maintenance::gridCells(r))
             cells << new QStandardItem(text);
         model_->appendRow(cells);
     }
+    ui::reportUndecodable(undecodable);
 }
 
 void ChangeListPage::btn1Click()

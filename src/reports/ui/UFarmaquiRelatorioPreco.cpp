@@ -3,6 +3,9 @@
 #include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "print/ui/print_preview.h"
+#include "shell/interruption.h"
+#include "widgets/error_display.h"
+#include "widgets/worker.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -153,6 +156,10 @@ void TFFarRelatorioPreco::FormCreate()
         l->installEventFilter(this);
         l->setCursor(Qt::PointingHandCursor);
     }
+    // A kind without a price type to choose (solutions) hides the boxes.
+    for (QWidget* w : {static_cast<QWidget*>(CheckBox1), static_cast<QWidget*>(CheckBox2),
+                       static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7)})
+        w->setVisible(kind.priceTypeShown);
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { boxClicked(CheckBox1); });
     connect(CheckBox2, &QCheckBox::clicked, this, [this] { boxClicked(CheckBox2); });
     choices->setVerticalSpacing(2);
@@ -170,6 +177,11 @@ void TFFarRelatorioPreco::FormCreate()
     Label4 = label("Label4", QStringLiteral("até"), this);
     const std::vector<reports::RangeEntry> products = reports::loadProductRange(edition, kind_);
     const std::vector<reports::RangeEntry> laboratories = reports::loadLaboratoryRange(edition, kind_);
+    qint64 undecodable = 0;
+    for (const auto* list : {&products, &laboratories})
+        for (const reports::RangeEntry& e : *list)
+            undecodable += e.undecodable;
+    ui::reportUndecodable(undecodable);
     wwDBLookupCombo1 = rangeList("wwDBLookupCombo1", products, this);
     wwDBLookupCombo2 = rangeList("wwDBLookupCombo2", products, this);
     wwDBLookupCombo4 = rangeList("wwDBLookupCombo4", laboratories, this);
@@ -203,6 +215,7 @@ void TFFarRelatorioPreco::FormCreate()
     connect(BitBtn1, &QPushButton::clicked, this, &TFFarRelatorioPreco::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFFarRelatorioPreco::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFFarRelatorioPreco::BitBtn3Click);
+    worker = new farq::ui::Worker(this);
 
     // The states, the list starting on the saved state.
     states_ = price::loadStates(edition.db());
@@ -212,7 +225,7 @@ void TFFarRelatorioPreco::FormCreate()
         auto* name = new QStandardItem(s.descricao.trimmed());
         name->setData(s.estado, Qt::UserRole);
         stateModel_->appendRow({name, new QStandardItem(locale.toString(s.aliquota))});
-        if (s.estado == context_.shared.savedState.trimmed())
+        if (s.estado == edition.savedState())
             saved = stateModel_->rowCount() - 1;
     }
     ESTADO->setCurrentIndex(saved);
@@ -269,33 +282,44 @@ std::optional<reports::PriceReport> TFFarRelatorioPreco::makeReport()
         ESTADO->setFocus();
         return std::nullopt;
     }
-    // A whole family takes a moment: the rows read so far, and a way out.
+    // A whole family takes a moment: the rows are read on the worker's
+    // thread; the window shows how many so far and offers a way out.
     QProgressDialog progress(QStringLiteral("Lendo os preços do relatório..."), QStringLiteral("Cancelar"), 0, 0, this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
+    connect(&progress, &QProgressDialog::canceled, worker, &farq::ui::Worker::cancel);
+    const QMetaObject::Connection shown =
+        connect(worker, &farq::ui::Worker::progressed, &progress, [&progress](qint64 rows) {
+            progress.setLabelText(QStringLiteral("Lendo os preços do relatório: %L1 linhas").arg(rows));
+            progress.setValue(0);
+        });
     // Nothing else is asked of the window until the report is made.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Busy {
         QList<QPushButton*> buttons;
-        explicit Busy(QList<QPushButton*> b) : buttons(std::move(b))
+        QMetaObject::Connection shown;
+        Busy(QList<QPushButton*> b, QMetaObject::Connection c) : buttons(std::move(b)), shown(c)
         {
             for (QPushButton* x : buttons)
                 x->setEnabled(false);
         }
         ~Busy()
         {
+            QObject::disconnect(shown);
             for (QPushButton* x : buttons)
                 x->setEnabled(true);
             QApplication::restoreOverrideCursor();
         }
-    } busy({BitBtn1, BitBtn2, BitBtn3});
-    return reports::runReport(context_.edition, o, QLocale(), [&progress](qsizetype rows) {
-        progress.setLabelText(QStringLiteral("Lendo os preços do relatório: %L1 linhas").arg(rows));
-        progress.setValue(0);
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
+    } busy({BitBtn1, BitBtn2, BitBtn3}, shown);
+    std::optional<reports::PriceReport> report;
+    worker->run([&](farq::ui::Worker& work) {
+        report = reports::runReport(context_.edition, o, QLocale(), [&work](qsizetype rows) {
+            work.report(rows, 0);
+            return !work.cancelRequested() && !interruption::requested();
+        });
     });
+    return report;
 }
 
 std::optional<print::PrintJob> TFFarRelatorioPreco::reportJob()
@@ -303,6 +327,7 @@ std::optional<print::PrintJob> TFFarRelatorioPreco::reportJob()
     const std::optional<reports::PriceReport> report = makeReport();
     if (!report)
         return std::nullopt;
+    ui::reportUndecodable(report->undecodable);
     return reports::reportPrintJob(*report, today());
 }
 
