@@ -1,0 +1,413 @@
+#include "variation/price_variation.h"
+
+#include "shell/codec.h"
+#include "shell/database.h"
+#include "shell/edition.h"
+#include "shell/number_format.h"
+#include "variation/page_price.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace farq::variation {
+namespace {
+
+constexpr std::size_t kBatchRows = 2000;
+
+// The earlier edition's price of a presentation, and whether the current
+// edition still lists it.
+struct EarlierPrice {
+    qint64 cents = 0;
+    bool seen = false;
+};
+
+// The columns of a batch, found once per query.
+struct Columns {
+    int lab, product, presentation, productName, labName, presentationName;
+    explicit Columns(const DataSet& ds)
+        : lab(ds.columnIndex(QStringLiteral("FARPRELABOR"))), product(ds.columnIndex(QStringLiteral("FARPREMEDIC"))),
+          presentation(ds.columnIndex(QStringLiteral("FARPREAPRE"))),
+          productName(ds.columnIndex(QStringLiteral("FARMEDDESCRICAO"))),
+          labName(ds.columnIndex(QStringLiteral("FARLABDESCRICAO"))),
+          presentationName(ds.columnIndex(QStringLiteral("FARAPRDESCRICAO")))
+    {}
+};
+
+QString codeOf(const DataSet& batch, std::size_t i, const Columns& c)
+{
+    return catalogueCode(batch.at(i, c.lab).toText(), batch.at(i, c.product).toText(),
+                         batch.at(i, c.presentation).toText());
+}
+
+void nameRow(VariationRow& row, const DataSet& batch, std::size_t i, const Columns& c, const Crypt& crypt)
+{
+    row.product = crypt.decode(batch.at(i, c.productName).toText()).trimmed();
+    row.laboratory = crypt.decode(batch.at(i, c.labName).toText()).trimmed();
+    row.presentation = crypt.decode(batch.at(i, c.presentationName).toText()).trimmed();
+}
+
+// Reads every row of the query a batch at a time; false when cancelled.
+template <typename Each>
+bool readRows(EditionDatabase& db, const QString& sql, Each each, const std::function<bool(qint64)>& step)
+{
+    auto cursor = db.openCursor(sql);
+    DataSet batch;
+    while (cursor->fetch(batch, kBatchRows)) {
+        const Columns c(batch);
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            each(batch, i, c);
+        if (step && !step(qint64(batch.size())))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void sortRows(std::vector<VariationRow>& rows)
+{
+    // The size of a change as it is shown (one decimal), so that rows showing
+    // the same variation follow their codes; a price that was 0,00 changed
+    // beyond any percent. New and gone rows come after every change.
+    constexpr qint64 kBeyond = std::numeric_limits<qint64>::max();
+    auto rank = [&](const VariationRow& r) -> qint64 {
+        if (r.change != Change::Changed)
+            return -1;
+        if (!r.percent)
+            return kBeyond;
+        QString t = formatFixed(std::fabs(*r.percent), 1);
+        t.remove(QLatin1Char('.'));
+        return t.toLongLong();
+    };
+    std::vector<std::pair<qint64, std::size_t>> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(rank(rows[i]), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first > b.first;
+        return rows[a.second].code < rows[b.second].code;
+    });
+    std::vector<VariationRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& k : keys)
+        sorted.push_back(std::move(rows[k.second]));
+    rows = std::move(sorted);
+}
+
+std::optional<VariationResult> compareEditions(Edition& earlier, Edition& current, const VariationRequest& request,
+                                               const VariationProgress& progress)
+{
+    const FamilyPage* family = findFamily(request.family);
+    if (!family)
+        throw Error(QStringLiteral("tipo de produto \"%1\" desconhecido; use M, I ou S").arg(request.family));
+    const QString state = request.state.trimmed().toUpper();
+    auto pricerFor = [&](Edition& e, const QString& which) {
+        try {
+            return PagePricer(e.db(), *family, state, request.type);
+        } catch (const DatabaseError&) {
+            throw;
+        } catch (const Error&) {
+            throw Error(QStringLiteral("o estado \"%1\" não existe na %2 (FARESTADOS)").arg(state, which));
+        }
+    };
+    const PagePricer earlierPricer = pricerFor(earlier, QStringLiteral("edição anterior"));
+    const PagePricer currentPricer = pricerFor(current, QStringLiteral("edição atual"));
+
+    VariationResult result;
+    result.family = family->family;
+    result.familyName = family->name;
+    result.state = state;
+    result.type = currentPricer.type();
+    result.earlierNumber = earlier.params().number;
+    result.currentNumber = current.params().number;
+
+    qint64 done = 0;
+    qint64 total = 0;
+    auto step = [&](qint64 n) {
+        done += n;
+        return !progress || progress(done, std::max(total, done));
+    };
+
+    // The earlier edition's prices, by code: no names yet (most rows keep
+    // their price, and their names are never needed).
+    QHash<QString, EarlierPrice> before;
+    if (!readRows(
+            earlier.db(), familyRowsQuery(earlier.db(), *family, false),
+            [&](const DataSet& batch, std::size_t i, const Columns& c) {
+                before.insert(codeOf(batch, i, c), {earlierPricer.cents(batch.row(i)), false});
+            },
+            step))
+        return std::nullopt;
+    total = 2 * qint64(before.size());
+
+    // The current edition: a row whose price is the same is dropped before
+    // its names are decoded.
+    const Crypt& crypt = current.crypt();
+    if (!readRows(
+            current.db(), familyRowsQuery(current.db(), *family, true),
+            [&](const DataSet& batch, std::size_t i, const Columns& c) {
+                ++result.comparedRows;
+                QString code = codeOf(batch, i, c);
+                const qint64 now = currentPricer.cents(batch.row(i));
+                const auto found = before.find(code);
+                if (found != before.end()) {
+                    found->seen = true;
+                    if (found->cents == now)
+                        return;
+                }
+                VariationRow row;
+                row.code = std::move(code);
+                row.after = now;
+                if (found != before.end()) {
+                    row.change = Change::Changed;
+                    row.before = found->cents;
+                    if (found->cents != 0)
+                        row.percent = double(now - found->cents) * 100.0 / double(found->cents);
+                } else {
+                    row.change = Change::New;
+                }
+                nameRow(row, batch, i, c, crypt);
+                result.rows.push_back(std::move(row));
+            },
+            step))
+        return std::nullopt;
+
+    // The gone rows, named from the earlier edition.
+    const bool anyGone = std::any_of(before.cbegin(), before.cend(), [](const EarlierPrice& p) { return !p.seen; });
+    if (anyGone) {
+        const Crypt& earlierCrypt = earlier.crypt();
+        if (!readRows(earlier.db(), familyRowsQuery(earlier.db(), *family, true),
+                      [&](const DataSet& batch, std::size_t i, const Columns& c) {
+                          QString code = codeOf(batch, i, c);
+                          const auto found = before.find(code);
+                          if (found == before.end() || found->seen)
+                              return;
+                          found->seen = true; // a code listed twice gives one row
+                          VariationRow row;
+                          row.code = std::move(code);
+                          row.before = found->cents;
+                          row.change = Change::Gone;
+                          nameRow(row, batch, i, c, earlierCrypt);
+                          result.rows.push_back(std::move(row));
+                      },
+                      {}))
+            return std::nullopt;
+    }
+    before = {};
+    sortRows(result.rows);
+    if (progress && !progress(std::max(total, done), std::max(total, done)))
+        return std::nullopt;
+    return result;
+}
+
+// ------------------------------------------------------------------ shown
+
+const QStringList kGridHeadings = {
+    QStringLiteral("Código"),       QStringLiteral("Produto"),        QStringLiteral("Laboratório"),
+    QStringLiteral("Apresentação"), QStringLiteral("Preço anterior"), QStringLiteral("Preço atual"),
+    QStringLiteral("Variação"),     QStringLiteral("Situação"),
+};
+
+QString changeCode(Change change)
+{
+    switch (change) {
+    case Change::Changed: return QStringLiteral("alterado");
+    case Change::New: return QStringLiteral("novo");
+    case Change::Gone: return QStringLiteral("excluido");
+    }
+    return QString();
+}
+
+QString changeLabel(Change change)
+{
+    switch (change) {
+    case Change::Changed: return QStringLiteral("Alterado");
+    case Change::New: return QStringLiteral("Novo");
+    case Change::Gone: return QStringLiteral("Excluído");
+    }
+    return QString();
+}
+
+QString percentText(const std::optional<double>& percent, const QLocale& locale)
+{
+    if (!percent)
+        return QString();
+    const QString t = formatFixed(*percent, 1, {locale.decimalPoint(), {}});
+    return (t.startsWith(QLatin1Char('-')) ? QString() : QStringLiteral("+")) + t + QStringLiteral(" %");
+}
+
+QStringList gridCells(const VariationRow& row, const QLocale& locale)
+{
+    auto money = [&](const std::optional<qint64>& c) { return c ? formatCents(*c, locale) : QString(); };
+    return {row.code,
+            row.product,
+            row.laboratory,
+            row.presentation,
+            money(row.before),
+            money(row.after),
+            percentText(row.percent, locale),
+            changeLabel(row.change)};
+}
+
+QStringList textLines(const std::vector<VariationRow>& rows, const QLocale& locale)
+{
+    QStringList out;
+    out.reserve(qsizetype(rows.size()));
+    for (const VariationRow& r : rows)
+        out << gridCells(r, locale).join(QStringLiteral(" | "));
+    return out;
+}
+
+const QString kCsvHeader =
+    QStringLiteral("codigo;produto;laboratorio;apresentacao;preco_anterior;preco_atual;variacao_percentual;situacao");
+
+namespace {
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QString csvText(const std::vector<VariationRow>& rows, const QString& lineEnd)
+{
+    QString out = kCsvHeader + lineEnd;
+    for (const VariationRow& r : rows) {
+        const QStringList fields = {
+            csvField(r.code),
+            csvField(r.product),
+            csvField(r.laboratory),
+            csvField(r.presentation),
+            r.before ? plainCents(*r.before) : QString(),
+            r.after ? plainCents(*r.after) : QString(),
+            r.percent ? formatFixed(*r.percent, 1) : QString(),
+            changeCode(r.change),
+        };
+        out += fields.join(QLatin1Char(';'));
+        out += lineEnd;
+    }
+    return out;
+}
+
+QByteArray csvFileBytes(const std::vector<VariationRow>& rows)
+{
+    return toCp1252(csvText(rows, QStringLiteral("\r\n")));
+}
+
+// ------------------------------------------------------------------ filters
+
+QString foldText(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out.toCaseFolded();
+}
+
+std::vector<const VariationRow*> filterRows(const std::vector<VariationRow>& rows, const VariationFilter& filter)
+{
+    const QString text = foldText(filter.text.trimmed());
+    std::vector<const VariationRow*> out;
+    for (const VariationRow& r : rows) {
+        const bool kindShown = r.change == Change::New    ? filter.added
+                               : r.change == Change::Gone ? filter.gone
+                               : r.rose()                 ? filter.rises
+                               : r.fell()                 ? filter.falls
+                                                          : (filter.rises || filter.falls);
+        if (!kindShown)
+            continue;
+        if (!filter.laboratory.isEmpty() && r.laboratory != filter.laboratory)
+            continue;
+        if (!text.isEmpty() && !foldText(r.product).contains(text))
+            continue;
+        out.push_back(&r);
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------ summary
+
+VariationSummary summarize(const std::vector<const VariationRow*>& rows)
+{
+    VariationSummary s;
+    double sum = 0.0;
+    int counted = 0;
+    for (const VariationRow* r : rows) {
+        switch (r->change) {
+        case Change::New: ++s.added; continue;
+        case Change::Gone: ++s.gone; continue;
+        case Change::Changed: break;
+        }
+        if (r->rose())
+            ++s.rose;
+        else if (r->fell())
+            ++s.fell;
+        if (!r->percent)
+            continue;
+        sum += *r->percent;
+        ++counted;
+        if (*r->percent > 0 && (!s.largestRise || *r->percent > *s.largestRise->percent))
+            s.largestRise = r;
+        if (*r->percent < 0 && (!s.largestFall || *r->percent < *s.largestFall->percent))
+            s.largestFall = r;
+    }
+    if (counted > 0)
+        s.meanPercent = sum / counted;
+    return s;
+}
+
+QString summaryLine(const VariationSummary& s, const QLocale& locale)
+{
+    QString t = QStringLiteral("Subiram %1, caíram %2, novos %3, excluídos %4")
+                    .arg(s.rose)
+                    .arg(s.fell)
+                    .arg(s.added)
+                    .arg(s.gone);
+    if (s.meanPercent)
+        t += QStringLiteral("; variação média %1").arg(percentText(s.meanPercent, locale));
+    if (s.largestRise)
+        t += QStringLiteral("; maior alta %1 (%2)")
+                 .arg(percentText(s.largestRise->percent, locale), s.largestRise->code);
+    if (s.largestFall)
+        t += QStringLiteral("; maior queda %1 (%2)")
+                 .arg(percentText(s.largestFall->percent, locale), s.largestFall->code);
+    return t;
+}
+
+// ------------------------------------------------------------------ histogram
+
+std::vector<HistogramBin> histogram(const std::vector<const VariationRow*>& rows)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<HistogramBin> bins = {
+        {QStringLiteral("até -20 %"), -inf, -20}, {QStringLiteral("-20 a -10 %"), -20, -10},
+        {QStringLiteral("-10 a -5 %"), -10, -5},  {QStringLiteral("-5 a 0 %"), -5, 0},
+        {QStringLiteral("0 a 5 %"), 0, 5},        {QStringLiteral("5 a 10 %"), 5, 10},
+        {QStringLiteral("10 a 20 %"), 10, 20},    {QStringLiteral("20 % ou mais"), 20, inf},
+    };
+    for (const VariationRow* r : rows) {
+        if (r->change != Change::Changed || !r->percent)
+            continue;
+        for (HistogramBin& b : bins)
+            if (*r->percent >= b.from && *r->percent < b.to) {
+                ++b.count;
+                break;
+            }
+    }
+    return bins;
+}
+
+} // namespace farq::variation
