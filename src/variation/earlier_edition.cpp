@@ -1,5 +1,6 @@
 #include "variation/earlier_edition.h"
 
+#include "maintenance/edition_install.h"
 #include "shell/output_file.h"
 
 #include <QDir>
@@ -14,10 +15,7 @@
 
 namespace farq::variation {
 
-QString defaultEarlierPath(const QString& editionPath)
-{
-    return QFileInfo(editionPath).absoluteDir().filePath(kEarlierBackupName);
-}
+QString defaultEarlierPath(const QString& editionPath) { return maintenance::backupPathFor(editionPath); }
 
 bool sameFile(const QString& a, const QString& b)
 {

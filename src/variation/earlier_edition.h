@@ -21,7 +21,8 @@ public:
     explicit EarlierEditionError(const QString& message) : Error(message) {}
 };
 
-// The backup that an installation keeps beside the edition.
+// The backup that an installation keeps beside the edition
+// (FARQDB.anterior.GDB beside FARQDB.GDB).
 inline const QString kEarlierBackupName = QStringLiteral("FARQDB.anterior.GDB");
 QString defaultEarlierPath(const QString& editionPath);
 
