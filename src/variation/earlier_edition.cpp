@@ -80,7 +80,7 @@ QString copyFile(const QString& from, const QString& to, const std::function<boo
 } // namespace
 
 EarlierEdition::EarlierEdition(const QString& path, const QString& currentPath, const std::function<bool()>& cancelled)
-    : path_(path)
+    : path_(path), dir_(QDir::tempPath() + QStringLiteral("/farq-anterior-XXXXXX"))
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);

@@ -1,6 +1,7 @@
 #pragma once
 // An earlier edition, opened only to be read: the file chosen is copied to a
-// private temporary folder and the copy is what the engine opens (opening a
+// private temporary folder (a name of plain letters, which the engine's
+// connection string always takes) and the copy is what the engine opens (opening a
 // file, even to read it, lets the engine write to it). The copy is never
 // upgraded, whatever its layout, and it is gone when the object goes.
 #include "shell/edition.h"

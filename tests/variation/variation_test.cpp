@@ -8,6 +8,7 @@
 #include "variation/earlier_edition.h"
 #include "variation/price_variation.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 
 using namespace farq;
@@ -85,6 +87,27 @@ TEST(EarlierEdition, IsOnlyReadNeverUpgradedNorChanged)
     again.open(earlier);
     EXPECT_FALSE(
         again.db().query(QStringLiteral("select first 0 * from FARPRECOS")).hasColumn(QStringLiteral("FARPPRE_ZERO")));
+}
+
+TEST(EarlierEdition, OpensUnderAnApplicationNameWithAccents)
+{
+    // The window's application name has accents; the engine, in the C
+    // locale, cannot take them in the copy's path.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Revista Eletrônica"));
+    // A machine whose language is not installed runs in the plain C locale.
+    const std::string ctype = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    const gen::GeneratorOptions o = test::clearEdition(120);
+    const QString current = test::editionCopy(o);
+    try {
+        EarlierEdition e(test::editionCopy(earlierOf(o)), current);
+        EXPECT_TRUE(e.edition().params().number);
+    } catch (const Error& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    std::setlocale(LC_CTYPE, ctype.c_str());
+    QCoreApplication::setApplicationName(name);
 }
 
 TEST(EarlierEdition, FilesThatCannotServeAreRefusedWithTheirReason)

@@ -426,13 +426,14 @@ void TFFarVariacaoPreco::finished(std::optional<variation::VariationResult> resu
         for (const QString& l : labs)
             cbLaboratorio->addItem(l, l);
         applyFilters();
-    } else if (!failure.isEmpty()) {
-        lbResumo->setText(failure);
-        showMessage(failure);
-    } else {
+    } else if (failure.isEmpty()) {
         lbResumo->setText(QStringLiteral("Comparação cancelada."));
     }
     setRunning(false);
+    if (!result && !failure.isEmpty()) {
+        lbResumo->setText(failure);
+        showMessage(failure);
+    }
     emit compared();
 }
 

@@ -32,7 +32,8 @@ CounterPanel::CounterPanel(Edition& edition, QWidget* parent) : QWidget(parent),
     edtCodigo = new QLineEdit(this);
     edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
     edtCodigo->setPlaceholderText(QStringLiteral("EAN, TISS ou LLL.PPPPP.AAAA e Enter"));
-    edtCodigo->setMaximumWidth(280);
+    edtCodigo->setMinimumWidth(260);
+    edtCodigo->setMaximumWidth(320);
     edtCodigo->setClearButtonEnabled(true);
     label->setBuddy(edtCodigo);
     lbCodigo = new QLabel(this);
