@@ -15,6 +15,7 @@
 #include "shell/edition.h"
 #include "variation/counter_price.h"
 #include "variation/earlier_edition.h"
+#include "variation/page_price.h"
 #include "variation/price_variation.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,25 @@ void BM_Variation(benchmark::State& state)
     state.counters["peak_mb"] = peakMb();
 }
 BENCHMARK(BM_Variation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reference measured side by side: one read of the current edition's
+// medicine rows with their names, as any page that lists them all does.
+void BM_ReadCurrentRows(benchmark::State& state)
+{
+    Pair& p = pair();
+    const variation::FamilyPage& family = *findFamily(QLatin1Char('M'));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto cursor = p.edition.db().openCursor(familyRowsQuery(p.edition.db(), family, true));
+        DataSet batch;
+        rows = 0;
+        while (cursor->fetch(batch, 2000))
+            rows += batch.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReadCurrentRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The private copy alone, for the share it takes.
 void BM_EarlierCopy(benchmark::State& state)

@@ -4,9 +4,11 @@
 #include "shell/database.h"
 #include "shell/edition.h"
 #include "shell/number_format.h"
+#include "shell/sql_literal.h"
 #include "variation/page_price.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,8 @@ namespace farq::variation {
 namespace {
 
 constexpr std::size_t kBatchRows = 2000;
+// Product codes in one "in (...)" list (the engine takes at most 1,500).
+constexpr qsizetype kProductsPerStatement = 500;
 
 // The earlier edition's price of a presentation, and whether the current
 // edition still lists it.
@@ -176,11 +180,26 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
             step))
         return std::nullopt;
 
-    // The gone rows, named from the earlier edition.
-    const bool anyGone = std::any_of(before.cbegin(), before.cend(), [](const EarlierPrice& p) { return !p.seen; });
-    if (anyGone) {
-        const Crypt& earlierCrypt = earlier.crypt();
-        if (!readRows(earlier.db(), familyRowsQuery(earlier.db(), *family, true),
+    // The gone rows, named from the earlier edition: only the rows of their
+    // products are read again, a few hundred products a statement.
+    QStringList goneProducts;
+    {
+        QSet<QString> products;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (!it->seen)
+                products.insert(it.key().section(QLatin1Char('.'), 1, 1));
+        goneProducts = QStringList(products.cbegin(), products.cend());
+        goneProducts.sort();
+    }
+    const Crypt& earlierCrypt = earlier.crypt();
+    const QString goneQuery = familyRowsQuery(earlier.db(), *family, true);
+    for (qsizetype from = 0; from < goneProducts.size(); from += kProductsPerStatement) {
+        QStringList quoted;
+        for (const QString& p : goneProducts.mid(from, kProductsPerStatement))
+            quoted << sqlQuote(p);
+        const QString sql =
+            goneQuery + QStringLiteral(" and P.FARPREMEDIC in (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (!readRows(earlier.db(), sql,
                       [&](const DataSet& batch, std::size_t i, const Columns& c) {
                           QString code = codeOf(batch, i, c);
                           const auto found = before.find(code);
@@ -195,6 +214,8 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
                           result.rows.push_back(std::move(row));
                       },
                       {}))
+            return std::nullopt;
+        if (progress && !progress(done, std::max(total, done)))
             return std::nullopt;
     }
     before = {};
