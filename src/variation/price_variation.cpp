@@ -11,8 +11,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <thread>
 
 namespace farq::variation {
 namespace {
@@ -129,56 +132,91 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
     result.earlierNumber = earlier.params().number;
     result.currentNumber = current.params().number;
 
-    qint64 done = 0;
-    qint64 total = 0;
-    auto step = [&](qint64 n) {
-        done += n;
-        return !progress || progress(done, std::max(total, done));
+    // The two editions are read at once, each on its own connection: the
+    // earlier one's prices by code, without names (most rows keep their
+    // price, and their names are never needed), and the current one's rows
+    // with their names as stored, decoded only for the rows that changed.
+    struct CurrentRow {
+        QString code;
+        qint64 cents;
+        QString product, laboratory, presentation; // as stored
     };
-
-    // The earlier edition's prices, by code: no names yet (most rows keep
-    // their price, and their names are never needed).
+    std::vector<CurrentRow> now;
     QHash<QString, EarlierPrice> before;
-    if (!readRows(
-            earlier.db(), familyRowsQuery(earlier.db(), *family, false),
-            [&](const DataSet& batch, std::size_t i, const Columns& c) {
-                before.insert(codeOf(batch, i, c), {earlierPricer.cents(batch.row(i)), false});
-            },
-            step))
-        return std::nullopt;
-    total = 2 * qint64(before.size());
-
-    // The current edition: a row whose price is the same is dropped before
-    // its names are decoded.
-    const Crypt& crypt = current.crypt();
-    if (!readRows(
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> earlierDone{0};
+    std::exception_ptr earlierFailure;
+    std::thread earlierReader([&] {
+        try {
+            readRows(
+                earlier.db(), familyRowsQuery(earlier.db(), *family, false),
+                [&](const DataSet& batch, std::size_t i, const Columns& c) {
+                    before.insert(codeOf(batch, i, c), {earlierPricer.cents(batch.row(i)), false});
+                },
+                [&](qint64 n) {
+                    earlierDone += n;
+                    return !stop.load();
+                });
+        } catch (...) {
+            earlierFailure = std::current_exception();
+            stop = true;
+        }
+    });
+    qint64 done = 0;
+    bool cancelled = false;
+    try {
+        cancelled = !readRows(
             current.db(), familyRowsQuery(current.db(), *family, true),
             [&](const DataSet& batch, std::size_t i, const Columns& c) {
-                ++result.comparedRows;
-                QString code = codeOf(batch, i, c);
-                const qint64 now = currentPricer.cents(batch.row(i));
-                const auto found = before.find(code);
-                if (found != before.end()) {
-                    found->seen = true;
-                    if (found->cents == now)
-                        return;
-                }
-                VariationRow row;
-                row.code = std::move(code);
-                row.after = now;
-                if (found != before.end()) {
-                    row.change = Change::Changed;
-                    row.before = found->cents;
-                    if (found->cents != 0)
-                        row.percent = double(now - found->cents) * 100.0 / double(found->cents);
-                } else {
-                    row.change = Change::New;
-                }
-                nameRow(row, batch, i, c, crypt);
-                result.rows.push_back(std::move(row));
+                now.push_back({codeOf(batch, i, c), currentPricer.cents(batch.row(i)),
+                               batch.at(i, c.productName).toText(), batch.at(i, c.labName).toText(),
+                               batch.at(i, c.presentationName).toText()});
             },
-            step))
+            [&](qint64 n) {
+                done += n;
+                if (progress && !progress(done + earlierDone.load(), 0))
+                    stop = true;
+                return !stop.load();
+            });
+    } catch (...) {
+        stop = true;
+        earlierReader.join();
+        throw;
+    }
+    earlierReader.join();
+    if (earlierFailure)
+        std::rethrow_exception(earlierFailure);
+    if (cancelled || stop.load())
         return std::nullopt;
+    const qint64 total = done + earlierDone.load();
+
+    // A row whose price is the same is dropped before its names are decoded.
+    const Crypt& crypt = current.crypt();
+    result.comparedRows = qint64(now.size());
+    for (CurrentRow& r : now) {
+        const auto found = before.find(r.code);
+        if (found != before.end()) {
+            found->seen = true;
+            if (found->cents == r.cents)
+                continue;
+        }
+        VariationRow row;
+        row.code = std::move(r.code);
+        row.after = r.cents;
+        if (found != before.end()) {
+            row.change = Change::Changed;
+            row.before = found->cents;
+            if (found->cents != 0)
+                row.percent = double(r.cents - found->cents) * 100.0 / double(found->cents);
+        } else {
+            row.change = Change::New;
+        }
+        row.product = crypt.decode(r.product).trimmed();
+        row.laboratory = crypt.decode(r.laboratory).trimmed();
+        row.presentation = crypt.decode(r.presentation).trimmed();
+        result.rows.push_back(std::move(row));
+    }
+    now = {};
 
     // The gone rows, named from the earlier edition: only the rows of their
     // products are read again, a few hundred products a statement.
@@ -215,12 +253,12 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
                       },
                       {}))
             return std::nullopt;
-        if (progress && !progress(done, std::max(total, done)))
+        if (progress && !progress(total, 0))
             return std::nullopt;
     }
     before = {};
     sortRows(result.rows);
-    if (progress && !progress(std::max(total, done), std::max(total, done)))
+    if (progress && !progress(total, total))
         return std::nullopt;
     return result;
 }

@@ -58,12 +58,13 @@ struct VariationResult {
     std::vector<VariationRow> rows;
 };
 
-// Done so far and the total (both in rows, the total an estimate); false
-// cancels (compareEditions then returns none).
+// Rows read so far and the total (0 while it is not known yet); false
+// cancels (compareEditions then returns none). Called on the caller's thread.
 using VariationProgress = std::function<bool(qint64 done, qint64 total)>;
 
-// Compares the two editions. Throws Error (the state missing in either
-// edition, an unknown family) and DatabaseError.
+// Compares the two editions, reading both at once (the earlier one on a
+// thread of its own). Throws Error (the state missing in either edition, an
+// unknown family) and DatabaseError.
 std::optional<VariationResult> compareEditions(Edition& earlier, Edition& current, const VariationRequest& request,
                                                const VariationProgress& progress = {});
 

@@ -375,8 +375,14 @@ void TFFarVariacaoPreco::compare()
                     QMetaObject::invokeMethod(
                         this,
                         [this, done, total] {
-                            progress->setRange(0, 1000);
-                            progress->setValue(total > 0 ? int(std::min<qint64>(1000, done * 1000 / total)) : 0);
+                            // Rows read so far while the total is not known.
+                            if (total > 0) {
+                                progress->setRange(0, 1000);
+                                progress->setValue(int(std::min<qint64>(1000, done * 1000 / total)));
+                            } else {
+                                progress->setRange(0, 0);
+                                progress->setFormat(QStringLiteral("%1 linhas lidas").arg(done));
+                            }
                         },
                         Qt::QueuedConnection);
                     return !cancelled->load();
