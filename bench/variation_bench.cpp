@@ -12,7 +12,7 @@
 #include "bench_edition.h"
 #include "edition_generator.h"
 #include "shell/database.h"
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "variation/counter_price.h"
 #include "variation/earlier_edition.h"
 #include "variation/page_price.h"

@@ -4,7 +4,7 @@
 // connection string always takes) and the copy is what the engine opens (opening a
 // file, even to read it, lets the engine write to it). The copy is never
 // upgraded, whatever its layout, and it is gone when the object goes.
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 
 #include <QString>
 #include <QTemporaryDir>

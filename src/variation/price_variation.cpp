@@ -2,7 +2,7 @@
 
 #include "shell/codec.h"
 #include "shell/database.h"
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "shell/number_format.h"
 #include "shell/sql_literal.h"
 #include "variation/page_price.h"

@@ -2,7 +2,7 @@
 // cannot serve as one are refused with their reason, and the rows, filters,
 // summary, histogram and CSV say what changed.
 #include "shell/database.h"
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "support/edition_fixture.h"
 #include "variation/counter_price.h"
 #include "variation/earlier_edition.h"

@@ -2,7 +2,7 @@
 // user drives them (offscreen).
 #include "consult/ui/consult_page.h"
 #include "shell/codec.h"
-#include "shell/ui/UFarmaquiMenu.h"
+#include "app/UFarmaquiMenu.h"
 #include "support/edition_fixture.h"
 #include "variation/ui/UFarmaquiVariacaoPreco.h"
 #include "variation/ui/counter_panel.h"

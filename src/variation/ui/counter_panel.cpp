@@ -1,6 +1,6 @@
 #include "variation/ui/counter_panel.h"
 
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "variation/page_price.h"
 
 #include <QHBoxLayout>
