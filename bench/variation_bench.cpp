@@ -10,9 +10,9 @@
 // Editions given instead of generated: FARQ_BENCH_ATUAL, FARQ_BENCH_ANTERIOR
 // and FARQ_BENCH_BALCAO (copies are used; the originals are never changed).
 #include "bench_edition.h"
+#include "catalogue/edition.h"
 #include "edition_generator.h"
 #include "shell/database.h"
-#include "catalogue/edition.h"
 #include "variation/counter_price.h"
 #include "variation/earlier_edition.h"
 #include "variation/page_price.h"

@@ -53,7 +53,11 @@ void Edition::open(const QString& path)
     crypt_.setCoded(isCodedEdition(params_));
 }
 
-void Edition::upgrade() { upgradeAtStart(db_); }
+void Edition::upgrade()
+{
+    upgradeAtStart(db_);
+    addLookupIndices(db_);
+}
 
 void Edition::reloadParams() { params_ = readParams(db_); }
 

@@ -47,7 +47,8 @@ public:
     // empty), reads the parameters and decides the cipher mode. Throws
     // DatabaseError with the engine's reason.
     void open(const QString& path = QString());
-    // Runs the schema check and upgrade of the start of the program.
+    // Runs the schema check and upgrade of the start of the program, then
+    // gives the price rows the lookup indices (addLookupIndices).
     void upgrade();
     void reloadParams();
 

@@ -166,7 +166,6 @@ void upgradeAtStart(EditionDatabase& db)
     if (!VerificaNovosCampos(db))
         CriaNovosCampos(db);
     probeGenericRate(db);
-    addLookupIndices(db);
 }
 
 void upgradeAfterNewEdition(EditionDatabase& db)

@@ -59,7 +59,8 @@ inline constexpr LookupIndex kLookupIndices[] = {
 void addLookupIndices(EditionDatabase& db);
 
 // The whole check at start: VerificaNovosCampos, CriaNovosCampos when needed,
-// the generics-rate probe, then the lookup indices.
+// then the generics-rate probe. (Edition::upgrade adds the lookup indices
+// after it.)
 void upgradeAtStart(EditionDatabase& db);
 // After a new edition file is installed (the probe waits for the next start).
 void upgradeAfterNewEdition(EditionDatabase& db);

@@ -1,7 +1,7 @@
 #include "variation/counter_price.h"
 
-#include "shell/database.h"
 #include "catalogue/edition.h"
+#include "shell/database.h"
 #include "shell/sql_literal.h"
 #include "variation/page_price.h"
 

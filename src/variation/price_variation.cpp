@@ -1,8 +1,8 @@
 #include "variation/price_variation.h"
 
+#include "catalogue/edition.h"
 #include "shell/codec.h"
 #include "shell/database.h"
-#include "catalogue/edition.h"
 #include "shell/number_format.h"
 #include "shell/sql_literal.h"
 #include "variation/page_price.h"

@@ -1,8 +1,8 @@
 // The counter's code: what a scanner or the user types, and the lookup
 // indices the schema upgrade gives the price rows.
-#include "shell/database.h"
 #include "catalogue/edition.h"
 #include "catalogue/schema_upgrade.h"
+#include "shell/database.h"
 #include "support/edition_fixture.h"
 #include "variation/counter_price.h"
 

@@ -1,8 +1,8 @@
 // The price variation: the earlier edition is only read, the files that
 // cannot serve as one are refused with their reason, and the rows, filters,
 // summary, histogram and CSV say what changed.
-#include "shell/database.h"
 #include "catalogue/edition.h"
+#include "shell/database.h"
 #include "support/edition_fixture.h"
 #include "variation/counter_price.h"
 #include "variation/earlier_edition.h"

@@ -1,8 +1,8 @@
 // The "Variação de Preços" window and the main window's "Código" field, as a
 // user drives them (offscreen).
+#include "app/UFarmaquiMenu.h"
 #include "consult/ui/consult_page.h"
 #include "shell/codec.h"
-#include "app/UFarmaquiMenu.h"
 #include "support/edition_fixture.h"
 #include "variation/ui/UFarmaquiVariacaoPreco.h"
 #include "variation/ui/counter_panel.h"

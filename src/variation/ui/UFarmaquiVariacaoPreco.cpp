@@ -4,10 +4,10 @@
 #include "print/pdf_writer.h"
 #include "print/ui/print_preview.h"
 #include "shell/output_file.h"
-#include "widgets/gradient_panel.h"
 #include "variation/earlier_edition.h"
 #include "variation/page_price.h"
 #include "variation/variation_print.h"
+#include "widgets/gradient_panel.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 // summary line, a histogram, print, PDF and "Exportar" to CSV. The
 // comparison runs in a worker with its progress and a cancel; the window
 // binds controls to the functions of variation/price_variation.h.
-#include "widgets/window_context.h"
 #include "variation/price_variation.h"
+#include "widgets/window_context.h"
 
 #include <QWidget>
 
