@@ -53,6 +53,7 @@ void Edition::open(const QString& path)
     crypt_.setCoded(isCodedEdition(params_));
 }
 
+// The start's schema check, then the lookup indices of the price rows.
 void Edition::upgrade()
 {
     upgradeAtStart(db_);

@@ -47,8 +47,7 @@ public:
     // empty), reads the parameters and decides the cipher mode. Throws
     // DatabaseError with the engine's reason.
     void open(const QString& path = QString());
-    // Runs the schema check and upgrade of the start of the program, then
-    // gives the price rows the lookup indices (addLookupIndices).
+    // Runs the schema check and upgrade of the start of the program.
     void upgrade();
     void reloadParams();
 
