@@ -4,14 +4,17 @@
 #include "catalogue/schema_upgrade.h"
 #include "catalogue/state_rules.h"
 #include "maintenance/edition_install.h"
+#include "consult/ui/consult_page.h"
 #include "shell/interruption.h"
 #include "shell/mnemonics.h"
+#include "variation/ui/counter_panel.h"
 #include "widgets/desktop.h"
 #include "widgets/gradient_panel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -28,10 +31,11 @@
 namespace {
 
 enum class Act {
-    Tab,     // a consultation in a new tab
-    TabTiss, // the TISS family := family, then a tab
-    TabTuss, // the TUSS family := family, then a tab
-    Report,  // report kind := family, the price report
+    Tab,       // a consultation in a new tab
+    TabTiss,   // the TISS family := family, then a tab
+    TabTuss,   // the TUSS family := family, then a tab
+    Report,    // report kind := family, the price report
+    Variation, // variation kind := family, the price variation in a tab
     NewEdition,
     Parameters,
     Export, // export preparation with the family
@@ -133,6 +137,7 @@ void TFFarmaquiMenu::buildShortcuts()
         {"acaoAbaAnterior",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
          &TFFarmaquiMenu::previousTab},
+        {"acaoCodigo", {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F2)}, &TFFarmaquiMenu::focusCodeField},
     };
     for (const Key& k : keys) {
         auto* a = new QAction(this);
@@ -149,6 +154,45 @@ void TFFarmaquiMenu::openMenuBar()
     const QList<QAction*> tops = menuBar()->actions();
     if (!tops.isEmpty())
         menuBar()->setActiveAction(tops.first());
+}
+
+void TFFarmaquiMenu::focusCodeField()
+{
+    if (pnlCodigo)
+        pnlCodigo->focusField();
+}
+
+QWidget* TFFarmaquiMenu::openProductPage(const farq::variation::CounterPresentation& presentation)
+{
+    // The family's product page, as its menu item opens it.
+    struct ProductPage {
+        char family;
+        const char* menu;
+        const char* caption;
+        const char* form;
+    } const pages[] = {
+        {'M', "Medicamentos", "Medicamento", "TFFarConsMedi"},
+        {'I', "Materiais", "Material", "TFFarConsMate"},
+        {'S', "Soluções", "Solução", "TFFarConsSol"},
+    };
+    const ProductPage* page = &pages[0];
+    for (const ProductPage& p : pages)
+        if (QLatin1Char(p.family) == presentation.family)
+            page = &p;
+    QWidget* form = OpenInTab(QLatin1String(page->form),
+                              QString::fromUtf8(page->menu) + QLatin1Char('-') + QString::fromUtf8(page->caption));
+    auto* consult = qobject_cast<farq::ui::ConsultPage*>(form);
+    if (!consult)
+        return form;
+    const auto& entries = consult->entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].code.trimmed() == presentation.productCode) {
+            consult->selectEntry(int(i));
+            consult->execute();
+            consult->findNext(presentation.presentation);
+            break;
+        }
+    return form;
 }
 
 void TFFarmaquiMenu::nextTab()
@@ -177,6 +221,7 @@ static const TFFarmaquiMenu::MenuItem kMenu[] = {
      'M'},
     {"Medicamentos", "", "", Act::Separator, "", 0},
     {"Medicamentos", "Relatório de Preços", "RelatriodePreos1Click", Act::Report, "TFFarRelatorioPreco", 'M'},
+    {"Medicamentos", "Variação de Preços", "VariacaodePrecos1Click", Act::Variation, "TFFarVariacaoPreco", 'M'},
     {"Materiais", "Laboratório", "Laboratrio1Click", Act::Tab, "TFFarConsMatLab", 0},
     {"Materiais", "Material", "medicamento2Click", Act::Tab, "TFFarConsMate", 0},
     {"Materiais", "Hierarquia", "Hierarquia1Click", Act::Tab, "TFFarHierarquia", 0},
@@ -187,6 +232,7 @@ static const TFFarmaquiMenu::MenuItem kMenu[] = {
     {"Materiais", "Consulta por Código TUSS", "ConsultaporCdigoTUSS2Click", Act::TabTuss, "TfrmConsultaPorTuss", 'I'},
     {"Materiais", "", "", Act::Separator, "", 0},
     {"Materiais", "Relatório de Preços", "RelatriodePreos2Click", Act::Report, "TFFarRelatorioPreco", 'I'},
+    {"Materiais", "Variação de Preços", "VariacaodePrecos2Click", Act::Variation, "TFFarVariacaoPreco", 'I'},
     {"Soluções", "Laboratório", "Laboratrio2Click", Act::Tab, "TFFarConsSolLab", 0},
     {"Soluções", "Solução", "Soluo1Click", Act::Tab, "TFFarConsSol", 0},
     {"Soluções", "Código Farmaquion", "Cdigo3Click", Act::Tab, "TFFarConsSolCod", 0},
@@ -196,6 +242,7 @@ static const TFFarmaquiMenu::MenuItem kMenu[] = {
     {"Soluções", "Consulta por Código TUSS", "ConsultaporCdigoTUSS3Click", Act::TabTuss, "TfrmConsultaPorTuss", 'S'},
     {"Soluções", "", "", Act::Separator, "", 0},
     {"Soluções", "Relatório de Preços", "RelatriodePreos3Click", Act::Report, "TFFarRelatorioPreco", 'S'},
+    {"Soluções", "Variação de Preços", "VariacaodePrecos3Click", Act::Variation, "TFFarVariacaoPreco", 'S'},
     {"Manutenção", "Leitura Nova Edição", "LeituraNovaEdio1Click", Act::NewEdition, "TfrmLeitura", 0},
     {"Manutenção", "Paramêtros", "Paramtros1Click", Act::Parameters, "TfrmParametros", 0},
     {"Manutenção", "", "", Act::Separator, "", 0},
@@ -252,6 +299,18 @@ TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent), context_{
         RzPageControl1Close();
     });
     setCentralWidget(RzPageControl1);
+
+    // The "Código" field above the tabs, for the code at the counter.
+    pnlCodigo = new farq::ui::CounterPanel(edition_, this);
+    pnlCodigo->state = [this] { return edition_.savedState(); };
+    auto* dock = new QDockWidget(this);
+    dock->setObjectName(QStringLiteral("dckCodigo"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    dock->setWidget(pnlCodigo);
+    addDockWidget(Qt::TopDockWidgetArea, dock);
+    connect(pnlCodigo, &farq::ui::CounterPanel::openProductPage, this,
+            [this](const farq::variation::CounterPresentation& p) { openProductPage(p); });
     setStyleSheet(QStringLiteral("QMainWindow { background: white; }"));
     buildMenu();
     buildShortcuts();
@@ -477,6 +536,10 @@ void TFFarmaquiMenu::run(const MenuItem& item)
     case Act::Report:
         shared_.reportKind = family;
         openModal(form, caption);
+        break;
+    case Act::Variation:
+        shared_.variationKind = family;
+        OpenInTab(form, tabCaption);
         break;
     case Act::NewEdition: openModal(form, caption); break;
     case Act::Manuals: openModal(form, menu); break;

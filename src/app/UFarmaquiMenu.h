@@ -17,6 +17,10 @@ class QDialog;
 
 namespace farq::ui {
 class GradientPanel;
+class CounterPanel;
+} // namespace farq::ui
+namespace farq::variation {
+struct CounterPresentation;
 }
 
 class TFFarmaquiMenu : public QMainWindow {
@@ -58,6 +62,12 @@ public:
     QWidget* TabSheet1 = nullptr;
     QWidget* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
+    // The "Código" field always at hand above the tabs (Ctrl+L or F2).
+    farq::ui::CounterPanel* pnlCodigo = nullptr;
+    void focusCodeField();
+    // Opens the product page of a presentation found by its code, with that
+    // product written and the presentation selected.
+    QWidget* openProductPage(const farq::variation::CounterPresentation& presentation);
 
     struct MenuItem;
 
@@ -75,7 +85,8 @@ protected:
 private:
     void buildMenu();
     // F10 opens the menu bar; Ctrl+W closes the tab, Ctrl+Tab and
-    // Ctrl+Shift+Tab go to the next and the previous tab.
+    // Ctrl+Shift+Tab go to the next and the previous tab; Ctrl+L and F2 put
+    // the cursor in the "Código" field.
     void buildShortcuts();
     void openMenuBar();
     void nextTab();

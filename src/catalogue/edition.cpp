@@ -60,7 +60,12 @@ void Edition::open(const QString& path)
     coded_ = isCodedEdition(params_);
 }
 
-void Edition::upgrade() { upgradeAtStart(db_); }
+// The start's schema check, then the lookup indices of the price rows.
+void Edition::upgrade()
+{
+    upgradeAtStart(db_);
+    addLookupIndices(db_);
+}
 
 void Edition::reloadParams() { params_ = readParams(db_); }
 

@@ -27,6 +27,8 @@ const std::vector<Command>& commands()
         novaEdicaoCommand(),
         incluidosCommand(),
         excluidosCommand(),
+        variacaoCommand(),
+        precoCommand(),
     };
     // clang-format on
     return table;

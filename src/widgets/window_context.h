@@ -16,6 +16,7 @@ struct SharedValues {
     QChar tissFamily = QLatin1Char('M'); // set by the "Consulta por Código TISS" items
     QChar tussFamily = QLatin1Char('M'); // set by the TUSS items
     QChar reportKind;                    // set by the "Relatório de Preços" items
+    QChar variationKind;                 // set by the "Variação de Preços" items
     QChar exportKind;                    // set by the export items
     QChar freeTradeZoneFlag;             // 'Z' when the state was "ZF" as the export window opened
 };

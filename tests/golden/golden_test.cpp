@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSaveFile>
@@ -30,7 +31,7 @@ using namespace farq;
 namespace {
 
 // The files a case folder may hold.
-const QStringList kCaseFiles = {"args", "edition", "env", "exit", "stderr", "expected", "about"};
+const QStringList kCaseFiles = {"args", "edition", "anterior", "env", "exit", "stderr", "expected", "about"};
 
 QString goldenRoot() { return qEnvironmentVariable("FARQ_GOLDEN_DIR", QStringLiteral(FARQ_GOLDEN_DIR)); }
 
@@ -115,6 +116,10 @@ std::optional<gen::GeneratorOptions> editionOptions(const QByteArray& bytes, QSt
             o.changeListCases = boolean();
         else if (key == QLatin1String("laboratorySubstanceRows"))
             o.laboratorySubstanceRows = boolean();
+        else if (key == QLatin1String("earlier"))
+            o.earlier = boolean();
+        else if (key == QLatin1String("sharedEan"))
+            o.sharedEan = boolean();
         else {
             *error = QStringLiteral("unknown edition option: ") + key;
             return std::nullopt;
@@ -265,11 +270,29 @@ TEST_P(GoldenCase, OutputIsTheExpectedBytes)
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QString outFile = work.filePath(QStringLiteral("out"));
+
+    // An earlier edition: at {anterior} when the arguments name it, otherwise
+    // beside the edition as the backup of an installation.
+    QString earlier;
+    if (const auto earlierFile = readFile(dir.filePath(QStringLiteral("anterior")))) {
+        const std::optional<gen::GeneratorOptions> earlierOptions = editionOptions(*earlierFile, &error);
+        ASSERT_TRUE(earlierOptions) << "anterior: " << qPrintable(error);
+        earlier = test::editionCopy(*earlierOptions);
+        if (!argsFile->contains("{anterior}")) {
+            const QString beside = QFileInfo(edition).absoluteDir().filePath(QStringLiteral("FARQDB.anterior.GDB"));
+            ASSERT_TRUE(QFile::rename(earlier, beside));
+            earlier = beside;
+        }
+    }
+
     bool writesFile = false;
     QStringList args{QStringLiteral("--banco"), edition};
     for (QString a : lines(*argsFile)) {
         writesFile = writesFile || a.contains(QLatin1String("{out}"));
-        args << a.replace(QLatin1String("{out}"), outFile);
+        a.replace(QLatin1String("{out}"), outFile).replace(QLatin1String("{banco}"), edition);
+        if (!earlier.isEmpty())
+            a.replace(QLatin1String("{anterior}"), earlier);
+        args << a;
     }
 
     QByteArray out;
@@ -285,6 +308,10 @@ TEST_P(GoldenCase, OutputIsTheExpectedBytes)
     }
     // Paths that change from run to run read as their placeholders.
     err.replace(outFile.toUtf8(), "{out}").replace(edition.toUtf8(), "{banco}");
+    if (!earlier.isEmpty())
+        err.replace(earlier.toUtf8(), "{anterior}");
+    // The folder of the edition, for the files beside it.
+    err.replace(QFileInfo(edition).absolutePath().toUtf8(), "{pasta}");
 
     ASSERT_EQ(code, expectedExit) << "stderr: " << err.constData();
     QByteArray actual = out;

@@ -86,15 +86,18 @@ TEST_F(MainWindowTest, MenuTreeAndCaptions)
         tops << shownCaption(a->text()); // as shown: the accelerator's mark is not text
     EXPECT_EQ(tops, (QStringList{"Medicamentos", "Materiais", "Soluções", "Manutenção", "Manuais", "Sair"}));
     auto menu = [&](int i) { return window->menuBar()->actions().at(i)->menu(); };
-    EXPECT_EQ(captionsOf(menu(0)), (QStringList{"Laboratório", "Medicamento", "Substância", "Código Farmaquion",
-                                                "Código EAN/TISS", "Consulta por Código TISS", "Consulta código TUSS",
-                                                "Consulta por Código TUSS", "-", "Relatório de Preços"}));
-    EXPECT_EQ(captionsOf(menu(1)), (QStringList{"Laboratório", "Material", "Hierarquia", "Código Farmaquion",
-                                                "Código TISS", "Consulta por Código TISS", "Consulta código TUSS",
-                                                "Consulta por Código TUSS", "-", "Relatório de Preços"}));
+    EXPECT_EQ(captionsOf(menu(0)),
+              (QStringList{"Laboratório", "Medicamento", "Substância", "Código Farmaquion", "Código EAN/TISS",
+                           "Consulta por Código TISS", "Consulta código TUSS", "Consulta por Código TUSS", "-",
+                           "Relatório de Preços", "Variação de Preços"}));
+    EXPECT_EQ(captionsOf(menu(1)),
+              (QStringList{"Laboratório", "Material", "Hierarquia", "Código Farmaquion", "Código TISS",
+                           "Consulta por Código TISS", "Consulta código TUSS", "Consulta por Código TUSS", "-",
+                           "Relatório de Preços", "Variação de Preços"}));
     EXPECT_EQ(captionsOf(menu(2)),
               (QStringList{"Laboratório", "Solução", "Código Farmaquion", "Código TISS", "Consulta por Código TISS",
-                           "Consulta código TUSS", "Consulta por Código TUSS", "-", "Relatório de Preços"}));
+                           "Consulta código TUSS", "Consulta por Código TUSS", "-", "Relatório de Preços",
+                           "Variação de Preços"}));
     EXPECT_EQ(captionsOf(menu(3)),
               (QStringList{"Leitura Nova Edição", "Paramêtros", "-", "Exportação Medicamentos", "Exportação Solução",
                            "Exportação Material", "(-)", "Excluídos", "Incluídos"}));

@@ -40,7 +40,10 @@ int main(int argc, char** argv)
                                              "apresentações longas, apóstrofo)."));
     QCommandLineOption changeLists(QStringLiteral("casos-listas"),
                                    QStringLiteral("Linhas de casos das listas de excluídos e incluídos."));
-    p.addOptions({edition, rows, seed, state, old, big, codes, hierarchy, report, changeLists});
+    QCommandLineOption earlier(QStringLiteral("anterior"),
+                               QStringLiteral("A edição anterior à das mesmas opções: alguns preços diferentes, "
+                                              "linhas ainda não listadas e linhas que a outra não lista mais."));
+    p.addOptions({edition, rows, seed, state, old, big, codes, hierarchy, report, changeLists, earlier});
     p.process(app);
     QTextStream err(stderr);
     if (p.positionalArguments().size() != 1) {
@@ -63,6 +66,7 @@ int main(int argc, char** argv)
     o.hierarchyRows = p.isSet(hierarchy);
     o.reportRows = p.isSet(report);
     o.changeListCases = p.isSet(changeLists);
+    o.earlier = p.isSet(earlier);
     QElapsedTimer t;
     t.start();
     try {

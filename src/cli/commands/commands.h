@@ -13,5 +13,7 @@ Command relatorioCommand();
 Command novaEdicaoCommand();
 Command incluidosCommand();
 Command excluidosCommand();
+Command variacaoCommand();
+Command precoCommand();
 
 } // namespace farq::cli
