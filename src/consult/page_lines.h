@@ -58,6 +58,21 @@ QString pageAsText(const Page& page);
 // One JSON array, one object per line: {"texto": ..., "cor": ..., "negrito": ...}.
 QString pageAsJson(const Page& page);
 
+// The same texts written a few lines at a time, while the page is still
+// being written: the pieces add() and end() return, in order, make the text
+// of the whole page.
+class PageTextStream {
+public:
+    enum class Form { Text, Json };
+    explicit PageTextStream(Form form) : form_(form) {}
+    QString add(const std::vector<PageLine>& lines);
+    QString end();
+
+private:
+    Form form_;
+    bool first_ = true;
+};
+
 // "Localizar": a case-insensitive substring search of the page text from a
 // position to its end. Returns the start of the match.
 std::optional<qsizetype> findInPage(const QString& pageText, const QString& needle, qsizetype from);

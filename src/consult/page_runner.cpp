@@ -6,8 +6,10 @@
 #include "shell/codec.h"
 #include "shell/output_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace farq::consult {
@@ -453,6 +455,25 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
     if (afterRows)
         afterRows();
     return writePage(page, request, rows, edition.crypt(), oncology, locale);
+}
+
+std::optional<Page> runPageStreamed(Edition& edition, const PageDescription& page, const PageRequest& request,
+                                    const PageWriter::Lines& handOver, const QLocale& locale, std::size_t batchRows)
+{
+    if (stopsSilently(page, request))
+        return std::nullopt;
+    // A typed code that cannot equal any stored one never reaches the engine.
+    std::unique_ptr<EditionDatabase::Cursor> cursor;
+    if (canMatch(page, request))
+        cursor = edition.db().openCursor(priceQuery(page, request, edition.coded()));
+    const price::OncologyContext oncology = usesOncology(page)
+                                                ? price::OncologyContext::load(edition.db(), request.state.estado)
+                                                : price::OncologyContext{};
+    PageWriter writer(page, request, edition.crypt(), oncology, locale);
+    DataSet batch;
+    while (cursor && cursor->fetch(batch, std::max<std::size_t>(batchRows, 1)))
+        writer.add(batch, handOver);
+    return writer.finish(handOver);
 }
 
 // ---------------------------------------------------------------- text list

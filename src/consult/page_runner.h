@@ -187,6 +187,13 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,
                             const QLocale& locale = QLocale(), const std::function<void()>& afterRows = {});
 
+// runPage with the rows read a batch at a time and each batch's lines handed
+// over as soon as they are written, instead of kept: a page of any length in
+// little memory. The page returned holds no lines, only its caret rule.
+std::optional<Page> runPageStreamed(Edition& edition, const PageDescription& page, const PageRequest& request,
+                                    const PageWriter::Lines& handOver, const QLocale& locale = QLocale(),
+                                    std::size_t batchRows = 2048);
+
 // ---------------------------------------------------------------- text list
 
 // "Gerar .txt": the page's text file for the request, read with its own query

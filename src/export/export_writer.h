@@ -86,6 +86,11 @@ public:
     // The request as the writer will apply it.
     ExportRequest effective(const ExportRequest& request) const;
 
+    // Whether a gauge shows the run's progress (the default). Without one
+    // the rows are not counted first: progress is then called with a total
+    // of 0.
+    void setGaugeShown(bool shown) { gaugeShown_ = shown; }
+
     // The statement the run sends first (after the marks probes).
     QString queryFor(const ExportRequest& request, const Selection& selection) const;
 
@@ -107,6 +112,7 @@ private:
     QChar kind_;
     bool freeTradeZone_;
     EditionFacts facts_;
+    bool gaugeShown_ = true;
 };
 
 } // namespace farq::exporter

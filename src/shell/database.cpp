@@ -460,12 +460,13 @@ Prepared prepare(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, co
     return p;
 }
 
-std::vector<Value> decodeRow(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const Prepared& p)
+std::vector<Value> decodeRow(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const Prepared& p,
+                             const std::vector<bool>& read = {})
 {
     std::vector<Value> row;
     row.reserve(p.cols.size());
-    for (const Column& c : p.cols)
-        row.push_back(decodeValue(st, att, tra, c, p.buf.data()));
+    for (std::size_t i = 0; i < p.cols.size(); ++i)
+        row.push_back(read.empty() || read[i] ? decodeValue(st, att, tra, p.cols[i], p.buf.data()) : Value());
     return row;
 }
 
@@ -743,6 +744,7 @@ struct EditionDatabase::Cursor::Impl {
 
     std::shared_ptr<Transaction::State> tx; // first: it goes last
     Prepared q;
+    std::vector<bool> read; // the columns read (empty: every one)
     Handle<IResultSet> rs;
     bool cutOff = false;
 };
@@ -1302,6 +1304,13 @@ EditionDatabase::Cursor::~Cursor() = default;
 
 const QStringList& EditionDatabase::Cursor::columns() const { return d->q.names; }
 
+void EditionDatabase::Cursor::readOnly(const QStringList& columns)
+{
+    d->read.assign(d->q.names.size(), false);
+    for (qsizetype i = 0; i < d->q.names.size(); ++i)
+        d->read[size_t(i)] = columns.contains(d->q.names[i], Qt::CaseInsensitive);
+}
+
 bool EditionDatabase::Cursor::fetch(DataSet& batch, std::size_t maxRows)
 {
     batch = DataSet(d->q.names);
@@ -1320,7 +1329,7 @@ bool EditionDatabase::Cursor::fetch(DataSet& batch, std::size_t maxRows)
                 std::erase(d->tx->cursors, d.get());
                 break;
             }
-            batch.appendRow(decodeRow(&st, d->tx->attachment(), d->tx->tra.get(), d->q));
+            batch.appendRow(decodeRow(&st, d->tx->attachment(), d->tx->tra.get(), d->q, d->read));
         }
     });
     return !batch.empty();

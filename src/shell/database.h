@@ -84,6 +84,11 @@ public:
     public:
         ~Cursor();
         const QStringList& columns() const;
+        // Only these columns (named as columns() names them, in any case)
+        // are read from the rows fetched from now on; the others come as
+        // nulls. For a statement that returns more columns than its reader
+        // uses (a "select A.*").
+        void readOnly(const QStringList& columns);
         // Replaces the rows of `batch` with the next rows, at most maxRows;
         // false (and an empty batch) once every row has been read. Throws
         // DatabaseError when the rows cannot be read, among them when the

@@ -5,6 +5,7 @@
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_document.h"
+#include "consult/page_lines.h"
 #include "consult/page_pipeline.h"
 #include "support/edition_fixture.h"
 
@@ -152,6 +153,50 @@ TEST_P(Pipeline, DocumentBuiltAlongsideIsTheDocumentOfThePage)
     // An empty field that stops the page: nothing read, nothing built.
     const PageRequest none = requestFor(e, medicinesByLaboratory(), {""});
     EXPECT_FALSE(runPageDocument(e, medicinesByLaboratory(), none));
+}
+
+// The command line's page, written out a batch at a time as its rows are
+// read: the same statements, and texts whose pieces make the whole page's.
+TEST_P(Pipeline, PageStreamedIsThePageWrittenWhole)
+{
+    Edition e;
+    e.open(test::editionCopy(edition(GetParam())));
+    e.saveState(QStringLiteral("RJ"));
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.page.formClass);
+        const PageRequest request = requestFor(e, c.page, c.codes, c.uf);
+        std::vector<QString> sent, sentWhole;
+        e.db().setStatementObserver([&](EditionDatabase::Sent, const QString& sql) { sent.push_back(sql); });
+        PageTextStream text(PageTextStream::Form::Text), json(PageTextStream::Form::Json);
+        QString textOut, jsonOut;
+        int handOvers = 0;
+        const std::optional<Page> streamed = runPageStreamed(
+            e, c.page, request,
+            [&](std::vector<PageLine>&& lines) {
+                ++handOvers;
+                textOut += text.add(lines);
+                jsonOut += json.add(lines);
+            },
+            QLocale(), 5);
+        textOut += text.end();
+        jsonOut += json.end();
+        e.db().setStatementObserver([&](EditionDatabase::Sent, const QString& sql) { sentWhole.push_back(sql); });
+        const std::optional<Page> page = runPage(e, c.page, request);
+        e.db().setStatementObserver(nullptr);
+        ASSERT_TRUE(streamed && page);
+        EXPECT_EQ(sent, sentWhole);
+        EXPECT_TRUE(streamed->lines.empty());
+        EXPECT_EQ(streamed->caretToStart, page->caretToStart);
+        EXPECT_EQ(textOut, pageAsText(*page));
+        EXPECT_EQ(jsonOut, pageAsJson(*page));
+        if (page->lines.size() > 20) {
+            EXPECT_GT(handOvers, 2); // handed over while later rows were still to come
+        }
+    }
+    const PageRequest none = requestFor(e, medicinesByLaboratory(), {""});
+    EXPECT_FALSE(runPageStreamed(e, medicinesByLaboratory(), none, [](std::vector<PageLine>&&) {}));
+    PageTextStream empty(PageTextStream::Form::Json);
+    EXPECT_EQ(empty.end(), QStringLiteral("[]\n"));
 }
 
 // A failure while the rows are read, or while they are written, stops the

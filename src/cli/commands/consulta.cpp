@@ -197,10 +197,9 @@ int run(Context& ctx, const Args& args)
         ctx.err << page->textList.done << "\n";
         return 0;
     }
-    const consult::Page written = consult::runPage(edition, *page, request).value_or(consult::Page{});
-    ctx.undecodable += written.undecodable;
-
     if (args.has(QStringLiteral("--pdf"))) {
+        const consult::Page written = consult::runPage(edition, *page, request).value_or(consult::Page{});
+        ctx.undecodable += written.undecodable;
         edition.reloadParams();
         const print::PrintJob job =
             consult::pagePrintJob(*page, request, written.plainText(), edition.params().number, QDate::currentDate());
@@ -209,7 +208,16 @@ int run(Context& ctx, const Args& args)
             throw Failure(cmd + QStringLiteral(": ") + error);
         return 0;
     }
-    ctx.out << (format == QLatin1String("json") ? consult::pageAsJson(written) : consult::pageAsText(written));
+    // The lines go out as their rows are read: a page of the whole edition
+    // never sits in memory. A failure half-way still fails the command.
+    consult::PageTextStream text(format == QLatin1String("json") ? consult::PageTextStream::Form::Json
+                                                                 : consult::PageTextStream::Form::Text);
+    const auto write = [&](const QString& piece) { ctx.out << piece; };
+    const std::optional<consult::Page> streamed = consult::runPageStreamed(
+        edition, *page, request, [&](std::vector<consult::PageLine>&& lines) { write(text.add(lines)); });
+    if (streamed)
+        ctx.undecodable += streamed->undecodable;
+    write(text.end());
     return 0;
 }
 
