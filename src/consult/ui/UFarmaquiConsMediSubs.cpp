@@ -2,6 +2,7 @@
 
 #include "consult/page_catalogue.h"
 #include "shell/errors.h"
+#include "shell/ui/desktop.h"
 
 #include <QFileDialog>
 #include <QToolButton>
@@ -22,6 +23,7 @@ TFFarConsMedSubs::TFFarConsMedSubs(ui::WindowContext& context, QWidget* parent)
         dialog.setNameFilter(QStringLiteral("*.txt"));
         // An existing file is replaced without asking.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        ui::readableFileDialog(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().first();

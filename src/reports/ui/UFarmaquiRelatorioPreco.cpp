@@ -3,6 +3,7 @@
 #include "catalogue/state_rules.h"
 #include "print/ui/print_preview.h"
 #include "shell/edition.h"
+#include "shell/ui/desktop.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -34,7 +37,18 @@ const QString kWindowTitle = QStringLiteral("Relatório de Preços");
 
 // A range list: the clear names of its entries; the text shown, typed or
 // chosen, is the bound.
-QComboBox* rangeList(const char* name, const std::vector<reports::RangeEntry>& entries, QWidget* parent)
+// The names of a range, one model for its two lists ("de" and "até"): tens
+// of thousands of names are set at once, not added one by one.
+QStringListModel* rangeNames(const std::vector<reports::RangeEntry>& entries, QObject* parent)
+{
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (const reports::RangeEntry& e : entries)
+        names << e.name;
+    return new QStringListModel(names, parent);
+}
+
+QComboBox* rangeList(const char* name, QStringListModel* names, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
@@ -42,8 +56,13 @@ QComboBox* rangeList(const char* name, const std::vector<reports::RangeEntry>& e
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(16);
     combo->setMinimumWidth(380);
-    for (const reports::RangeEntry& e : entries)
-        combo->addItem(e.name, e.code);
+    // The box is not measured against every name, and the list takes every
+    // row as high as the first.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(40);
+    if (auto* view = qobject_cast<QListView*>(combo->view()))
+        view->setUniformItemSizes(true);
+    combo->setModel(names);
     combo->setCurrentIndex(-1);
     combo->clearEditText();
     combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
@@ -129,6 +148,7 @@ void TFFarRelatorioPreco::FormCreate()
     ESTADO->setView(view);
     ESTADO->setModelColumn(0);
     ESTADO->setMinimumWidth(200);
+    farq::ui::limitDropDown(ESTADO); // twelve rows, the rest scroll
     choices->addWidget(Label8, 0, 1);
     choices->addWidget(ESTADO, 1, 1);
 
@@ -170,10 +190,12 @@ void TFFarRelatorioPreco::FormCreate()
     Label4 = label("Label4", QStringLiteral("até"), this);
     const std::vector<reports::RangeEntry> products = reports::loadProductRange(edition, kind_);
     const std::vector<reports::RangeEntry> laboratories = reports::loadLaboratoryRange(edition, kind_);
-    wwDBLookupCombo1 = rangeList("wwDBLookupCombo1", products, this);
-    wwDBLookupCombo2 = rangeList("wwDBLookupCombo2", products, this);
-    wwDBLookupCombo4 = rangeList("wwDBLookupCombo4", laboratories, this);
-    wwDBLookupCombo3 = rangeList("wwDBLookupCombo3", laboratories, this);
+    QStringListModel* productNames = rangeNames(products, this);
+    QStringListModel* laboratoryNames = rangeNames(laboratories, this);
+    wwDBLookupCombo1 = rangeList("wwDBLookupCombo1", productNames, this);
+    wwDBLookupCombo2 = rangeList("wwDBLookupCombo2", productNames, this);
+    wwDBLookupCombo4 = rangeList("wwDBLookupCombo4", laboratoryNames, this);
+    wwDBLookupCombo3 = rangeList("wwDBLookupCombo3", laboratoryNames, this);
     const std::pair<QLabel*, QComboBox*> rows[] = {
         {Label1, wwDBLookupCombo1}, {Label2, wwDBLookupCombo2}, {Label3, wwDBLookupCombo4}, {Label4, wwDBLookupCombo3}};
     int r = 0;
