@@ -140,7 +140,8 @@ LookupField::LookupField(const consult::Lookup& lookup, QWidget* parent) : QWidg
             chosen(index);
     });
     connect(line, &QLineEdit::textEdited, this, &LookupField::textEdited);
-    connect(line, &QLineEdit::returnPressed, this, &LookupField::enterKey);
+    // Enter is taken by the event filter: the box hands its keys to the
+    // line, which would hand Enter back, and a page must run once.
 }
 
 LookupField::~LookupField() = default;
@@ -325,6 +326,10 @@ bool LookupField::eventFilter(QObject* watched, QEvent* event)
         } else {
             enterKey();
         }
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        enterKey();
         return true;
     }
     if (watched == combo_)
