@@ -1,9 +1,9 @@
 // The reader's window.
+#include "app/UFarmaquiMenu.h"
+#include "app/application.h"
+#include "app/language.h"
 #include "shell/interruption.h"
-#include "shell/ui/UFarmaquiMenu.h"
-#include "shell/ui/application.h"
-#include "shell/ui/desktop.h"
-#include "shell/ui/language.h"
+#include "widgets/desktop.h"
 
 #include <QMessageBox>
 

@@ -3,16 +3,16 @@
 // family of its menu item, Enter runs every page and presses the focused
 // button, the find dialog honours its case option and says when nothing is
 // found, "Salvar PDF" adds ".pdf", and the main window's face is readable.
+#include "app/UFarmaquiMenu.h"
+#include "catalogue/edition.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_print.h"
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
 #include "print/ui/print_preview.h"
-#include "shell/edition.h"
-#include "shell/ui/UFarmaquiMenu.h"
-#include "shell/ui/desktop.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"
+#include "widgets/desktop.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "consult/page_catalogue.h"
 #include "shell/errors.h"
-#include "shell/ui/desktop.h"
+#include "widgets/desktop.h"
 
 #include <QFileDialog>
 #include <QToolButton>

@@ -2,8 +2,8 @@
 
 #include "print/ui/print_preview.h"
 #include "shell/output_file.h"
-#include "shell/ui/desktop.h"
-#include "shell/ui/gradient_panel.h"
+#include "widgets/desktop.h"
+#include "widgets/gradient_panel.h"
 
 #include <QDate>
 #include <QFileDialog>

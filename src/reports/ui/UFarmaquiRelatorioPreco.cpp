@@ -1,9 +1,9 @@
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "print/ui/print_preview.h"
-#include "shell/edition.h"
-#include "shell/ui/desktop.h"
+#include "widgets/desktop.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
