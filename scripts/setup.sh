@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6printsupport6 qt6-translations-l10n
   firebird3.0-server-core firebird-dev libfbclient2 firebird3.0-utils
-  fonts-liberation
+  fonts-liberation fonts-comic-neue
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
   clang-format

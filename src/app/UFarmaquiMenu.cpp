@@ -266,8 +266,7 @@ TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent), context_{
 {
     setObjectName(QStringLiteral("FFarmaquiMenu"));
     setWindowTitle(QStringLiteral("Revista Eletrônica"));
-    QFont f(QStringLiteral("Comic Sans MS"));
-    setFont(f);
+    setFont(farq::ui::menuFont());
     showMessage = [this](const QString& title, const QString& text) { QMessageBox::information(this, title, text); };
 
     context_.paramsChanged = [this] {

@@ -3,11 +3,50 @@
 #include "shell/errors.h"
 #include "shell/interruption.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QThread>
+
 #include <exception>
 
 namespace farq::ui {
+namespace {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+// Enter on a focused button presses it, as Space does, in every window (the
+// toolkit's buttons outside dialogs take only Space).
+class EnterPressesButtons : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+            return false;
+        if (!button->isEnabled() || !button->isVisible() || !button->hasFocus())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installEventFilter(new EnterPressesButtons(this));
+}
 
 void Application::endOnSignals()
 {

@@ -88,11 +88,12 @@ QString pageAsJson(const Page& page)
     return out + json.end();
 }
 
-std::optional<qsizetype> findInPage(const QString& pageText, const QString& needle, qsizetype from)
+std::optional<qsizetype> findInPage(const QString& pageText, const QString& needle, qsizetype from,
+                                    Qt::CaseSensitivity caseSensitivity)
 {
     if (needle.isEmpty() || from < 0 || from > pageText.size())
         return std::nullopt;
-    const qsizetype at = pageText.indexOf(needle, from, Qt::CaseInsensitive);
+    const qsizetype at = pageText.indexOf(needle, from, caseSensitivity);
     if (at < 0)
         return std::nullopt;
     return at;

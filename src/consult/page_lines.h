@@ -73,9 +73,11 @@ private:
     bool first_ = true;
 };
 
-// "Localizar": a case-insensitive substring search of the page text from a
-// position to its end. Returns the start of the match.
-std::optional<qsizetype> findInPage(const QString& pageText, const QString& needle, qsizetype from);
+// "Localizar": a substring search of the page text from a position to its
+// end, case aside unless asked ("Diferenciar maiúsculas e minúsculas").
+// Returns the start of the match.
+std::optional<qsizetype> findInPage(const QString& pageText, const QString& needle, qsizetype from,
+                                    Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);
 
 // Whether a page text begins with its caret word (case-sensitive).
 bool beginsWithCaretWord(const QString& pageText, const QString& caretWord);

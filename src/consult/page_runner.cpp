@@ -140,6 +140,11 @@ PageRequest resolveRequest(const PageDescription& page, const PageData& data, co
     return r;
 }
 
+QString noProductMessage(const QString& text)
+{
+    return QStringLiteral("Nenhum produto encontrado para \"%1\".").arg(text);
+}
+
 FieldChoice fieldByCode(const PageDescription& page, const PageData& data, int field, const QString& code)
 {
     const QString wanted = code.trimmed();

@@ -129,6 +129,10 @@ private:
 QString listQuery(const Lookup& lookup, bool coded, QChar family = {});
 std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup, QChar family = {});
 
+// What a window says when the text of a search field names no entry of its
+// list: "Nenhum produto encontrado para "amoxz"."
+QString noProductMessage(const QString& text);
+
 // An empty field that stops the page writer silently.
 bool stopsSilently(const PageDescription& page, const PageRequest& request);
 QString priceQuery(const PageDescription& page, const PageRequest& request, bool coded);

@@ -30,6 +30,7 @@ struct PrintJob {
     QString tag;                      // lbSender: may replace the form's subtitle
     QString subtitle;                 // for forms whose subtitle the caller sets (the price report's title)
     QString searchText;               // QRLabel3
+    QString priceBasis;               // whose prices the body shows (state and price type); a line of its own
     QStringList columnTitles;         // lines under the header texts, in the detail font, ruled off below
     // The body, one entry per printed line.
     QStringList lines;

@@ -3,6 +3,7 @@
 #include "consult/page_catalogue.h"
 #include "shell/errors.h"
 #include "widgets/error_display.h"
+#include "widgets/desktop.h"
 
 #include <QFileDialog>
 #include <QToolButton>
@@ -23,6 +24,7 @@ TFFarConsMedSubs::TFFarConsMedSubs(ui::WindowContext& context, QWidget* parent)
         dialog.setNameFilter(QStringLiteral("*.txt"));
         // An existing file is replaced without asking.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        ui::readableFileDialog(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().first();

@@ -299,6 +299,7 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
         dialog.setDefaultSuffix(QStringLiteral("txt"));
         // The weekly file is written over the last one without a question.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        farq::ui::readableFileDialog(dialog);
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                        : QString();
     };

@@ -119,8 +119,11 @@ TfrmLeitura::TfrmLeitura(farq::ui::WindowContext& context, QWidget* parent) : QD
     Label1->hide();
 
     OpenDialog1 = [](QWidget* owner, const QString& lastChoice) {
-        return QFileDialog::getOpenFileName(owner, QStringLiteral("Abrir"), lastChoice,
-                                            QStringLiteral("Arquivo Atualização (*.gdb)"));
+        QFileDialog dialog(owner, QStringLiteral("Abrir"), lastChoice, QStringLiteral("Arquivo Atualização (*.gdb)"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        farq::ui::readableFileDialog(dialog);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
     };
     showMessage = [this](QMessageBox::Icon icon, const QString& text) {
         // A lone carriage return breaks the line where the message means it.

@@ -6,6 +6,7 @@
 #include "shell/interruption.h"
 #include "widgets/error_display.h"
 #include "widgets/worker.h"
+#include "widgets/desktop.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -37,7 +40,18 @@ const QString kWindowTitle = QStringLiteral("Relatório de Preços");
 
 // A range list: the clear names of its entries; the text shown, typed or
 // chosen, is the bound.
-QComboBox* rangeList(const char* name, const std::vector<reports::RangeEntry>& entries, QWidget* parent)
+// The names of a range, one model for its two lists ("de" and "até"): tens
+// of thousands of names are set at once, not added one by one.
+QStringListModel* rangeNames(const std::vector<reports::RangeEntry>& entries, QObject* parent)
+{
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (const reports::RangeEntry& e : entries)
+        names << e.name;
+    return new QStringListModel(names, parent);
+}
+
+QComboBox* rangeList(const char* name, QStringListModel* names, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
@@ -45,8 +59,13 @@ QComboBox* rangeList(const char* name, const std::vector<reports::RangeEntry>& e
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(16);
     combo->setMinimumWidth(380);
-    for (const reports::RangeEntry& e : entries)
-        combo->addItem(e.name, e.code);
+    // The box is not measured against every name, and the list takes every
+    // row as high as the first.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(40);
+    if (auto* view = qobject_cast<QListView*>(combo->view()))
+        view->setUniformItemSizes(true);
+    combo->setModel(names);
     combo->setCurrentIndex(-1);
     combo->clearEditText();
     combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
@@ -132,6 +151,7 @@ void TFFarRelatorioPreco::FormCreate()
     ESTADO->setView(view);
     ESTADO->setModelColumn(0);
     ESTADO->setMinimumWidth(200);
+    farq::ui::limitDropDown(ESTADO); // twelve rows, the rest scroll
     choices->addWidget(Label8, 0, 1);
     choices->addWidget(ESTADO, 1, 1);
 
@@ -182,10 +202,12 @@ void TFFarRelatorioPreco::FormCreate()
         for (const reports::RangeEntry& e : *list)
             undecodable += e.undecodable;
     ui::reportUndecodable(undecodable);
-    wwDBLookupCombo1 = rangeList("wwDBLookupCombo1", products, this);
-    wwDBLookupCombo2 = rangeList("wwDBLookupCombo2", products, this);
-    wwDBLookupCombo4 = rangeList("wwDBLookupCombo4", laboratories, this);
-    wwDBLookupCombo3 = rangeList("wwDBLookupCombo3", laboratories, this);
+    QStringListModel* productNames = rangeNames(products, this);
+    QStringListModel* laboratoryNames = rangeNames(laboratories, this);
+    wwDBLookupCombo1 = rangeList("wwDBLookupCombo1", productNames, this);
+    wwDBLookupCombo2 = rangeList("wwDBLookupCombo2", productNames, this);
+    wwDBLookupCombo4 = rangeList("wwDBLookupCombo4", laboratoryNames, this);
+    wwDBLookupCombo3 = rangeList("wwDBLookupCombo3", laboratoryNames, this);
     const std::pair<QLabel*, QComboBox*> rows[] = {
         {Label1, wwDBLookupCombo1}, {Label2, wwDBLookupCombo2}, {Label3, wwDBLookupCombo4}, {Label4, wwDBLookupCombo3}};
     int r = 0;
