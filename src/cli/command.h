@@ -66,6 +66,11 @@ struct Command {
     std::vector<OptionSpec> options;
     std::function<int(Context&, const Args&)> run;
     bool needsEdition = true;
+    // When set, decides needsEdition from the command's options.
+    std::function<bool(const Args&)> needsEditionFor;
+    // Works only on an edition opened embedded (installing a new edition
+    // needs the edition's disk); on a served edition it says how instead.
+    bool embeddedOnly = false;
 };
 
 // Every command, in the order of the general help.

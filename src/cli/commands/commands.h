@@ -13,5 +13,6 @@ Command relatorioCommand();
 Command novaEdicaoCommand();
 Command incluidosCommand();
 Command excluidosCommand();
+Command permissoesCommand();
 
 } // namespace farq::cli

@@ -68,7 +68,10 @@ Command novaEdicaoCommand()
                        "para a saída de erros); 2 uso incorreto."),
         {{QStringLiteral("--forcar"), false,
           QStringLiteral("instala também um arquivo de edição anterior à edição em uso")}},
-        run};
+        run,
+        true,
+        {},
+        true};
 }
 
 } // namespace farq::cli
