@@ -147,6 +147,8 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
     const Args parsed(name, args, command->options);
     Edition edition;
     if (command->needsEditionFor ? command->needsEditionFor(parsed) : command->needsEdition) {
+        if (banco.isEmpty())
+            banco = userSetting(QStringLiteral("banco"));
         const QString path = banco.isEmpty() ? EditionDatabase::defaultEditionPath() : banco;
         const EditionLocation where = parseEditionLocation(path);
         if (where.remote() && command->embeddedOnly)

@@ -39,16 +39,12 @@ EditionLocation parseEditionLocation(const QString& text)
     return l;
 }
 
-namespace {
-
 QString userSetting(const QString& key)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Farmaquion"),
-                       QStringLiteral("farmaquion"));
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Farmaquion"),
+                             QStringLiteral("farmaquion"));
     return settings.value(key).toString().trimmed();
 }
-
-} // namespace
 
 QString serverUser(const QString& given)
 {

@@ -34,6 +34,11 @@ struct ServerLogin {
     QString password;
 };
 
+// A setting of the user's configuration (an INI file in the platform's
+// config folder, shared by the window and the command line): "banco" (where
+// the edition is) and "usuario" (the server's user; never a password).
+QString userSetting(const QString& key);
+
 // The user of a served edition: the one given (--usuario), else
 // FARQ_USUARIO, else ISC_USER, else the "usuario" setting; empty when none.
 QString serverUser(const QString& given = QString());

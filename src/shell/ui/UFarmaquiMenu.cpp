@@ -2,6 +2,7 @@
 
 #include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
+#include "maintenance/served_edition.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "shell/interruption.h"
 #include "shell/mnemonics.h"
@@ -291,12 +292,20 @@ QString TFFarmaquiMenu::Crypt(const QString& action, const QString& source) cons
     return edition_.crypt()(action, source);
 }
 
-bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
+bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error, const farq::ServerLogin& login, bool* loginRefused)
 {
     const QString file = path.isEmpty() ? farq::EditionDatabase::defaultEditionPath() : path;
+    if (loginRefused)
+        *loginRefused = false;
     try {
         // Never a window that waits silently for an engine that does not answer.
-        farq::runWithinBound([&] { edition_.open(file); }, file);
+        farq::runWithinBound([&] { edition_.open(file, login); }, file);
+    } catch (const farq::ServerLoginRefused& e) {
+        if (loginRefused)
+            *loginRefused = true;
+        if (error)
+            *error = e.message();
+        return false;
     } catch (const farq::Error& e) {
         if (error)
             *error = QStringLiteral("Não foi possível abrir a edição \"%1\".\n\n%2")
@@ -489,7 +498,16 @@ void TFFarmaquiMenu::run(const MenuItem& item)
         shared_.reportKind = family;
         openModal(form, caption);
         break;
-    case Act::NewEdition: openModal(form, caption); break;
+    case Act::NewEdition:
+        // A workstation cannot reach the server's disk.
+        if (edition_.db().isRemote()) {
+            QMessageBox::information(
+                this, caption,
+                farq::maintenance::servedEditionInstallMessage(farq::parseEditionLocation(edition_.db().path())));
+            break;
+        }
+        openModal(form, caption);
+        break;
     case Act::Manuals: openModal(form, menu); break;
     case Act::Parameters: openModal(form, caption); break;
     case Act::Export:
