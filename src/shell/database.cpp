@@ -215,6 +215,15 @@ QString objectKind(const QString& kind)
         const QString user = ctx && !ctx->user.isEmpty() ? ctx->user : QStringLiteral("SYSDBA");
         const QString right = a.value(0);
         const QString object = a.size() >= 3 ? objectKind(a.value(1)) + QLatin1Char(' ') + a.value(2) : text;
+        // The schema upgrade of an older edition: only its owner may.
+        if (right == QLatin1String("ALTER") || right == QLatin1String("CREATE"))
+            throw MissingRight(
+                QStringLiteral("o usuário %1 não pode atualizar a estrutura desta edição (falta o direito "
+                               "de %2 %3): ela é atualizada uma vez pelo dono da edição ou pelo SYSDBA, "
+                               "por exemplo com farmaquion-cli estado na máquina do servidor; nada foi "
+                               "alterado")
+                    .arg(user, right, object),
+                right, object);
         throw MissingRight(QStringLiteral("o usuário %1 não tem o direito de %2 %3; nada foi alterado "
                                           "(farmaquion-cli permissoes %1 mostra os direitos que os programas usam)")
                                .arg(user, right, object),

@@ -406,6 +406,20 @@ TEST_F(Served, PermissoesAplicarGrantsTheRights)
     EXPECT_EQ(r.out, QByteArray("RJ\n"));
 }
 
+// An edition of the older layout must be upgraded by its owner first: a
+// user with the programs' rights is told so, and nothing changes.
+TEST_F(Served, AnOlderLayoutIsUpgradedByItsOwner)
+{
+    const QString remote = servedCopy(test::oldLayoutEdition());
+    test::CliRun r = cliAs(reader(), readerPassword(), {"--banco", remote, "estado"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("não pode atualizar a estrutura desta edição"))) << r.err.toStdString();
+    r = cliAs(admin(), adminPassword(), {"--banco", remote, "estado"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = cliAs(reader(), readerPassword(), {"--banco", remote, "estado"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+}
+
 TEST_F(Served, NovaEdicaoOnAWorkstationSaysWhereEditionsAreInstalled)
 {
     const QString remote = servedCopy();
