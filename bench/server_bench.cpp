@@ -7,12 +7,12 @@
 //
 //   bench_server [--benchmark_repetitions=N]
 #include "bench_edition.h"
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
 #include "edition_generator.h"
 #include "export/export_writer.h"
-#include "shell/edition.h"
 #include "support/firebird_server.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 // The window on an edition served by a Firebird server of the test's own: the
 // login dialog, a page read while command lines use the same edition, and
 // "Leitura Nova Edição" on a workstation.
+#include "app/UFarmaquiMenu.h"
+#include "app/login_dialog.h"
+#include "catalogue/edition.h"
 #include "catalogue/server_rights.h"
 #include "consult/ui/consult_page.h"
-#include "shell/edition.h"
-#include "shell/ui/UFarmaquiMenu.h"
-#include "shell/ui/login_dialog.h"
 #include "support/edition_fixture.h"
 #include "support/firebird_server.h"
 

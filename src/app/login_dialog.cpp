@@ -1,6 +1,6 @@
-#include "shell/ui/login_dialog.h"
+#include "app/login_dialog.h"
 
-#include "shell/ui/UFarmaquiMenu.h"
+#include "app/UFarmaquiMenu.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
