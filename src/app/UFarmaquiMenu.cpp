@@ -5,6 +5,7 @@
 #include "catalogue/state_rules.h"
 #include "maintenance/edition_install.h"
 #include "consult/ui/consult_page.h"
+#include "maintenance/served_edition.h"
 #include "shell/interruption.h"
 #include "shell/mnemonics.h"
 #include "variation/ui/counter_panel.h"
@@ -317,21 +318,29 @@ TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent), context_{
 
 TFFarmaquiMenu::~TFFarmaquiMenu() = default;
 
-bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
+bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error, const farq::ServerLogin& login, bool* loginRefused)
 {
     const QString file = path.isEmpty() ? farq::EditionDatabase::defaultEditionPath() : path;
+    if (loginRefused)
+        *loginRefused = false;
     try {
         // Never a window that waits silently for an engine that does not answer.
         farq::runWithinBound(
             [&] {
                 // What installations killed half way left behind goes first.
                 farq::maintenance::removeInstallLeftovers(file);
-                edition_.open(file);
+                edition_.open(file, login);
                 farq::maintenance::clearStaleMark(edition_);
                 if (!edition_.db().markAtOpen().isEmpty())
                     farq::maintenance::followNewEdition(edition_, std::chrono::seconds(15));
             },
             file);
+    } catch (const farq::ServerLoginRefused& e) {
+        if (loginRefused)
+            *loginRefused = true;
+        if (error)
+            *error = e.message();
+        return false;
     } catch (const farq::Error& e) {
         if (error)
             *error = QStringLiteral("Não foi possível abrir a edição \"%1\".\n\n%2")
@@ -540,7 +549,16 @@ void TFFarmaquiMenu::run(const MenuItem& item)
         shared_.variationKind = family;
         OpenInTab(form, tabCaption);
         break;
-    case Act::NewEdition: openModal(form, caption); break;
+    case Act::NewEdition:
+        // A workstation cannot reach the server's disk.
+        if (edition_.db().isRemote()) {
+            QMessageBox::information(
+                this, caption,
+                farq::maintenance::servedEditionInstallMessage(farq::parseEditionLocation(edition_.db().path())));
+            break;
+        }
+        openModal(form, caption);
+        break;
     case Act::Manuals: openModal(form, menu); break;
     case Act::Parameters: openModal(form, caption); break;
     case Act::Export:

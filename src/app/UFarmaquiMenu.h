@@ -32,7 +32,10 @@ public:
     // Connects to the edition (the file beside the executable when path is
     // empty) and sets the title and the saved state. Returns false with the
     // reason (naming the file) when the edition cannot be opened.
-    bool FormCreate(const QString& path, QString* error);
+    // A served edition connects with `login`; a login the server refuses
+    // sets *loginRefused, with the reason alone in *error.
+    bool FormCreate(const QString& path, QString* error, const farq::ServerLogin& login = {},
+                    bool* loginRefused = nullptr);
     // Schema check and upgrade, run once when the window is first shown.
     // Returns false with the reason when the edition cannot be upgraded.
     bool FormShow(QString* error);

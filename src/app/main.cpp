@@ -2,10 +2,28 @@
 #include "app/UFarmaquiMenu.h"
 #include "app/application.h"
 #include "app/language.h"
+#include "app/login_dialog.h"
 #include "shell/interruption.h"
 #include "widgets/desktop.h"
 
 #include <QMessageBox>
+
+namespace {
+
+// The edition: --banco (a file, or SERVIDOR[/PORTA]:CAMINHO), else the
+// user's "banco" setting, else the file beside the program.
+QString chosenEdition(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--banco") && i + 1 < arguments.size())
+            return arguments[i + 1];
+        if (arguments[i].startsWith(QLatin1String("--banco=")))
+            return arguments[i].mid(8);
+    }
+    return farq::userSetting(QStringLiteral("banco"));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,8 +37,10 @@ int main(int argc, char** argv)
 
     TFFarmaquiMenu window;
     QString error;
-    if (!window.FormCreate(QString(), &error)) {
-        if (farq::interruption::requested())
+    // A served edition asks its login in a dialog when the environment
+    // gives no password; a cancelled login ends the program quietly.
+    if (!farq::ui::openEditionInWindow(window, chosenEdition(app.arguments()), &error)) {
+        if (farq::interruption::requested() || error.isEmpty())
             return 0;
         QMessageBox::critical(nullptr, QStringLiteral("Revista Eletrônica"), error);
         if (farq::engineAbandoned())

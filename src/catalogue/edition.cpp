@@ -53,9 +53,9 @@ QString saveStateStatement(int id, const QString& state)
     return QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = %1 WHERE ID = %2").arg(sqlQuote(state)).arg(id);
 }
 
-void Edition::open(const QString& path)
+void Edition::open(const QString& path, const ServerLogin& login)
 {
-    db_.connect(path);
+    db_.connect(path, login);
     reloadParams();
     coded_ = isCodedEdition(params_);
 }

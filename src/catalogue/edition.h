@@ -51,7 +51,8 @@ public:
     // Connects to the file (the default path beside the executable when
     // empty), reads the parameters and decides the cipher mode. Throws
     // DatabaseError with the engine's reason.
-    void open(const QString& path = QString());
+    // A served edition (SERVIDOR[/PORTA]:CAMINHO) connects with `login`.
+    void open(const QString& path = QString(), const ServerLogin& login = {});
     // Runs the schema check and upgrade of the start of the program.
     void upgrade();
     void reloadParams();

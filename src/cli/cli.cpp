@@ -3,6 +3,7 @@
 #include "cli/commands/commands.h"
 #include "cli/standard_output.h"
 #include "maintenance/edition_install.h"
+#include "maintenance/served_edition.h"
 #include "shell/database.h"
 #include "shell/interruption.h"
 
@@ -11,6 +12,9 @@
 #include <exception>
 
 #include <langinfo.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace farq::cli {
 
@@ -29,6 +33,7 @@ const std::vector<Command>& commands()
         excluidosCommand(),
         variacaoCommand(),
         precoCommand(),
+        permissoesCommand(),
     };
     // clang-format on
     return table;
@@ -36,16 +41,50 @@ const std::vector<Command>& commands()
 
 QString generalHelp(const std::vector<Command>& table)
 {
-    QString t = QStringLiteral("uso: farmaquion-cli [--banco ARQUIVO] COMANDO [opções]\n\n"
-                               "  --banco ARQUIVO   banco da edição (padrão: FARQDB.GDB ao lado do programa)\n"
-                               "  --help            mostra esta ajuda; COMANDO --help mostra a do comando\n\n"
-                               "comandos:\n");
+    QString t =
+        QStringLiteral("uso: farmaquion-cli [--banco ARQUIVO] [--usuario NOME] COMANDO [opções]\n\n"
+                       "  --banco ARQUIVO   banco da edição (padrão: FARQDB.GDB ao lado do programa); uma edição num\n"
+                       "                    servidor Firebird: SERVIDOR:CAMINHO ou SERVIDOR/PORTA:CAMINHO\n"
+                       "  --usuario NOME    usuário do servidor (senão FARQ_USUARIO ou ISC_USER); a senha vem de\n"
+                       "                    FARQ_SENHA ou ISC_PASSWORD, ou é pedida no terminal\n"
+                       "  --help            mostra esta ajuda; COMANDO --help mostra a do comando\n\n"
+                       "comandos:\n");
     for (const Command& c : table)
         t += QStringLiteral("  %1\n").arg(c.usage);
     return t;
 }
 
 namespace {
+
+PasswordPrompt& passwordPrompt()
+{
+    static PasswordPrompt prompt = askPasswordOnTerminal;
+    return prompt;
+}
+
+// The user and password of a served edition: the password from the
+// environment, else asked.
+ServerLogin loginFor(const EditionLocation& where, const QString& givenUser)
+{
+    ServerLogin login;
+    login.user = serverUser(givenUser);
+    if (login.user.isEmpty())
+        throw UsageError(QStringLiteral("a edição está no servidor %1: informe o usuário com --usuario NOME (ou "
+                                        "FARQ_USUARIO, ISC_USER)")
+                             .arg(where.server));
+    if (const std::optional<QString> password = serverPasswordFromEnvironment()) {
+        login.password = *password;
+        return login;
+    }
+    const std::optional<QString> asked =
+        passwordPrompt()(QStringLiteral("Senha de %1 no servidor %2: ").arg(login.user, where.server));
+    if (!asked)
+        throw Failure(QStringLiteral("a senha de %1 no servidor %2 não foi dada: defina FARQ_SENHA (ou ISC_PASSWORD) "
+                                     "ou rode o comando num terminal, que a pede")
+                          .arg(login.user, where.server));
+    login.password = *asked;
+    return login;
+}
 
 // Everything but the error boundary: the general options, the command, its
 // options, the edition.
@@ -54,12 +93,31 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
 {
     QString banco;
     bool bancoGiven = false;
+    QString usuario;
+    bool usuarioGiven = false;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString a = args.takeFirst();
         if (a == QLatin1String("--help")) {
             out << generalHelp(table);
             return 0;
         }
+        if (a == QLatin1String("--usuario") || a.startsWith(QLatin1String("--usuario="))) {
+            if (a.startsWith(QLatin1String("--usuario=")))
+                usuario = a.mid(10);
+            else
+                usuario = args.isEmpty() ? QString() : args.takeFirst();
+            if (usuario.isEmpty())
+                throw UsageError(QStringLiteral("a opção --usuario exige um nome"));
+            if (usuarioGiven)
+                throw UsageError(QStringLiteral("a opção --usuario foi dada mais de uma vez"));
+            usuarioGiven = true;
+            continue;
+        }
+        // A password is never taken from the command line: other users of
+        // the machine see it there.
+        if (a == QLatin1String("--senha") || a.startsWith(QLatin1String("--senha=")))
+            throw UsageError(QStringLiteral("a senha não é aceita na linha de comando (outros usuários da máquina a "
+                                            "veriam): use FARQ_SENHA ou ISC_PASSWORD, ou digite-a quando pedida"));
         if (a == QLatin1String("--banco") || a.startsWith(QLatin1String("--banco="))) {
             if (a.startsWith(QLatin1String("--banco=")))
                 banco = a.mid(8);
@@ -94,14 +152,20 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
 
     const Args parsed(name, args, command->options);
     Edition edition;
-    if (command->needsEdition) {
+    if (command->needsEditionFor ? command->needsEditionFor(parsed) : command->needsEdition) {
+        if (banco.isEmpty())
+            banco = userSetting(QStringLiteral("banco"));
         const QString path = banco.isEmpty() ? EditionDatabase::defaultEditionPath() : banco;
+        const EditionLocation where = parseEditionLocation(path);
+        if (where.remote() && command->embeddedOnly)
+            throw Failure(name + QStringLiteral(": ") + maintenance::servedEditionInstallMessage(where));
+        const ServerLogin login = where.remote() ? loginFor(where, usuario) : ServerLogin{};
         try {
             // A start never waits silently for an engine that does not answer.
             runWithinBound(
                 [&] {
                     maintenance::removeInstallLeftovers(path);
-                    edition.open(path);
+                    edition.open(path, login);
                     // An installation killed half way left its mark behind;
                     // one running now is waited for.
                     maintenance::clearStaleMark(edition);
@@ -111,6 +175,10 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
                 },
                 path);
         } catch (const EngineTimeout&) {
+            throw;
+        } catch (const ServerLoginRefused&) {
+            throw;
+        } catch (const ServerUnreachable&) {
             throw;
         } catch (const DatabaseError& e) {
             throw Failure(QStringLiteral("não foi possível abrir a edição ") + path + QStringLiteral(": ")
@@ -172,6 +240,52 @@ QString decodeArguments(int argc, const char* const* argv, QStringList& argument
     return {};
 }
 
+std::optional<QString> askPasswordOnTerminal(const QString& prompt)
+{
+    // The terminal itself, not stdin: stdin may carry the command's input.
+    if (::isatty(STDIN_FILENO) != 1)
+        return std::nullopt;
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0)
+        return std::nullopt;
+    const QByteArray text = prompt.toLocal8Bit();
+    (void)!::write(tty, text.constData(), size_t(text.size()));
+    termios saved{};
+    const bool canHide = ::tcgetattr(tty, &saved) == 0;
+    if (canHide) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        quiet.c_lflag |= ECHONL;
+        ::tcsetattr(tty, TCSAFLUSH, &quiet);
+    }
+    QByteArray typed;
+    bool ended = false;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(tty, &c, 1);
+        if (n <= 0)
+            break;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        typed.append(c);
+    }
+    if (canHide)
+        ::tcsetattr(tty, TCSAFLUSH, &saved);
+    ::close(tty);
+    if (!ended)
+        return std::nullopt;
+    if (typed.endsWith('\r'))
+        typed.chop(1);
+    return QString::fromLocal8Bit(typed);
+}
+
+void setPasswordPrompt(PasswordPrompt prompt)
+{
+    passwordPrompt() = prompt ? std::move(prompt) : PasswordPrompt(askPasswordOnTerminal);
+}
+
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     return run(arguments, out, err, commands());
@@ -198,6 +312,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const 
         failure = e.message();
         code = 2;
     } catch (const EngineTimeout& e) {
+        failure = e.message();
+    } catch (const ServerLoginRefused& e) {
+        failure = e.message();
+    } catch (const ServerUnreachable& e) {
+        failure = e.message();
+    } catch (const MissingRight& e) {
         failure = e.message();
     } catch (const DatabaseError& e) {
         failure = interruption::requested() && isCancelled(e)

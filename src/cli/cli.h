@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace farq::cli {
@@ -32,6 +34,13 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const 
 // another file, so it is refused. Returns the reason in Portuguese, or an
 // empty text with the arguments in `arguments`.
 QString decodeArguments(int argc, const char* const* argv, QStringList& arguments);
+// How the password of a served edition is asked when the environment has
+// none: the prompt's text in, the password out, nothing when it cannot be
+// asked. By default on the terminal, without echo.
+using PasswordPrompt = std::function<std::optional<QString>(const QString& prompt)>;
+std::optional<QString> askPasswordOnTerminal(const QString& prompt);
+// Replaces the asking (tests); an empty function puts the terminal back.
+void setPasswordPrompt(PasswordPrompt prompt);
 
 // The general help: the usage line of every command of the table.
 QString generalHelp(const std::vector<Command>& table = commands());

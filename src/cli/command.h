@@ -77,6 +77,11 @@ struct Command {
     // and runs on the new edition; the installation itself does not (a
     // second one is refused at once).
     bool waitsForInstall = true;
+    // When set, decides needsEdition from the command's options.
+    std::function<bool(const Args&)> needsEditionFor;
+    // Works only on an edition opened embedded (installing a new edition
+    // needs the edition's disk); on a served edition it says how instead.
+    bool embeddedOnly = false;
 };
 
 // Every command, in the order of the general help.

@@ -220,17 +220,138 @@ DatabaseError engineFailure(const IStatus* st)
     if (reason.isEmpty())
         reason = QStringLiteral("erro do banco de dados");
     return DatabaseError(QStringLiteral("%1 (Firebird: %2)").arg(reason, original), std::move(codes), systemError);
+} // namespace
+
+// What a failure is told with: where the edition is and who is connected.
+struct FailureContext {
+    EditionLocation where;
+    QString user;
+};
+
+namespace {
+
+// The error codes of a status, in order.
+std::vector<ISC_STATUS> errorCodes(const IStatus* st)
+{
+    std::vector<ISC_STATUS> codes;
+    const ISC_STATUS* v = const_cast<IStatus*>(st)->getErrors();
+    while (v && *v != isc_arg_end) {
+        const ISC_STATUS kind = v[0];
+        if (kind == isc_arg_gds)
+            codes.push_back(v[1]);
+        v += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return codes;
+}
+
+// The arguments of the status's error `code`.
+QStringList errorArguments(const IStatus* st, ISC_STATUS code)
+{
+    QStringList args;
+    const ISC_STATUS* v = const_cast<IStatus*>(st)->getErrors();
+    while (v && *v != isc_arg_end && !(v[0] == isc_arg_gds && v[1] == code))
+        v += v[0] == isc_arg_cstring ? 3 : 2;
+    if (!v || *v == isc_arg_end)
+        return args;
+    v += 2;
+    while (*v != isc_arg_end && *v != isc_arg_gds) {
+        if (v[0] == isc_arg_string || v[0] == isc_arg_interpreted)
+            args << fromCp1252(reinterpret_cast<const char*>(v[1]));
+        else if (v[0] == isc_arg_number)
+            args << QString::number(v[1]);
+        v += v[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return args;
+}
+
+bool hasAny(const std::vector<ISC_STATUS>& codes, std::initializer_list<ISC_STATUS> wanted)
+{
+    return std::any_of(codes.begin(), codes.end(),
+                       [&](ISC_STATUS c) { return std::find(wanted.begin(), wanted.end(), c) != wanted.end(); });
+}
+
+QString objectKind(const QString& kind)
+{
+    if (kind == QLatin1String("TABLE"))
+        return QStringLiteral("na tabela");
+    if (kind == QLatin1String("COLUMN"))
+        return QStringLiteral("na coluna");
+    if (kind == QLatin1String("VIEW"))
+        return QStringLiteral("na visão");
+    if (kind == QLatin1String("PROCEDURE"))
+        return QStringLiteral("no procedimento");
+    return QStringLiteral("em ") + kind;
+}
+
+// The engine's failure as ours: a refused login, a server out of reach, a
+// lost connection, a refused wire encryption and a missing right each with a
+// message of its own; anything else with the engine's text.
+[[noreturn]] void throwFailure(const IStatus* st, const FailureContext* ctx, bool attaching)
+{
+    const QString text = statusText(st);
+    const std::vector<ISC_STATUS> codes = errorCodes(st);
+    if (hasAny(codes, {isc_no_priv})) {
+        const QStringList a = errorArguments(st, isc_no_priv);
+        const QString user = ctx && !ctx->user.isEmpty() ? ctx->user : QStringLiteral("SYSDBA");
+        const QString right = a.value(0);
+        const QString object = a.size() >= 3 ? objectKind(a.value(1)) + QLatin1Char(' ') + a.value(2) : text;
+        // The schema upgrade of an older edition: only its owner may.
+        if (right == QLatin1String("ALTER") || right == QLatin1String("CREATE"))
+            throw MissingRight(
+                QStringLiteral("o usuário %1 não pode atualizar a estrutura desta edição (falta o direito "
+                               "de %2 %3): ela é atualizada uma vez pelo dono da edição ou pelo SYSDBA, "
+                               "por exemplo com farmaquion-cli estado na máquina do servidor; nada foi "
+                               "alterado")
+                    .arg(user, right, object),
+                right, object);
+        throw MissingRight(QStringLiteral("o usuário %1 não tem o direito de %2 %3; nada foi alterado "
+                                          "(farmaquion-cli permissoes %1 mostra os direitos que os programas usam)")
+                               .arg(user, right, object),
+                           right, object);
+    }
+    if (!ctx || !ctx->where.remote())
+        throw engineFailure(st);
+    const EditionLocation& w = ctx->where;
+    if (hasAny(codes, {isc_login}))
+        throw ServerLoginRefused(QStringLiteral("usuário ou senha recusados pelo servidor %1").arg(w.server));
+    if (hasAny(codes, {isc_wirecrypt_incompatible, isc_miss_wirecrypt, isc_wirecrypt_key, isc_wirecrypt_plugin,
+                       isc_no_crypt_plugin}))
+        throw ServerUnreachable(QStringLiteral("o servidor %1 (porta %2) recusou a criptografia da conexão: os "
+                                               "programas só conectam com a comunicação criptografada (no "
+                                               "firebird.conf do servidor, WireCrypt = Enabled ou Required). "
+                                               "Resposta do servidor: %3")
+                                    .arg(w.server, w.effectivePort(), text));
+    if (hasAny(codes, {isc_network_error, isc_net_connect_err, isc_net_connect_listen_err, isc_net_lookup_err,
+                       isc_net_init_error, isc_net_read_err, isc_net_write_err, isc_conn_lost, isc_lost_db_connection,
+                       isc_att_shutdown, isc_shutdown, isc_net_server_shutdown, isc_net_event_connect_timeout})) {
+        if (attaching)
+            throw ServerUnreachable(QStringLiteral("não foi possível conectar ao servidor %1 na porta %2 (o servidor "
+                                                   "não responde, está parado ou a rede não chega até ele). "
+                                                   "Resposta: %3")
+                                        .arg(w.server, w.effectivePort(), text));
+        throw ServerUnreachable(QStringLiteral("a conexão com o servidor %1 (porta %2) foi interrompida: o "
+                                               "servidor parou ou a rede caiu. Resposta: %3")
+                                    .arg(w.server, w.effectivePort(), text));
+    }
+    throw engineFailure(st);
 }
 
 // Runs engine calls, turning the engine's failures into ours.
 template <class F>
-decltype(auto) engine(F&& f)
+decltype(auto) engine(const FailureContext* ctx, F&& f, bool attaching = false)
 {
     try {
         return f();
     } catch (const FbException& e) {
-        throw engineFailure(e.getStatus());
+        throwFailure(e.getStatus(), ctx, attaching);
     }
+}
+
+// The engine's failure without a connection's context (an embedded edition).
+template <typename F>
+decltype(auto) engine(F&& f)
+{
+    return engine(nullptr, std::forward<F>(f));
 }
 
 QByteArray encodePath(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)); }
@@ -241,9 +362,21 @@ std::vector<unsigned char> buildDpb(const ConnectionSettings& s, bool forCreate)
     Handle<IXpbBuilder> dpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(&st, isc_dpb_user_name, s.user.toLatin1().constData());
     dpb->insertString(&st, isc_dpb_password, s.password.toLatin1().constData());
-    if (!forCreate && !s.role.isEmpty())
+    if (!forCreate && !s.role.isEmpty() && !s.location.remote())
         dpb->insertString(&st, isc_dpb_sql_role_name, s.role.toLatin1().constData());
     dpb->insertInt(&st, isc_dpb_sql_dialect, s.dialect);
+    if (s.location.remote()) {
+        // A server that does not answer is given up within the bound; the
+        // login goes by SRP (the password never crosses the network) and the
+        // traffic is encrypted with the cipher the server offers. Rows come
+        // in packets as large as the protocol allows, so a page or an export
+        // needs few round trips.
+        dpb->insertInt(&st, isc_dpb_connect_timeout, kServerConnectTimeoutSeconds);
+        dpb->insertString(&st, isc_dpb_config,
+                          "AuthClient = Srp256, Srp\n"
+                          "WireCrypt = Required\n"
+                          "TcpRemoteBufferSize = 32767\n");
+    }
     if (forCreate) {
         dpb->insertInt(&st, isc_dpb_page_size, 8192);
         dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, s.dialect);
@@ -609,6 +742,7 @@ struct EditionDatabase::Impl {
     // read-only, for whatever would write.
     std::unique_ptr<PrivateCopy> copy;
     QString readOnly;
+    std::shared_ptr<const FailureContext> ctx = std::make_shared<FailureContext>();
     // No file the program writes may replace the edition while it is open.
     ProtectedFile edition;
     // What tells that a new edition replaced this one: the mark the file held
@@ -655,6 +789,7 @@ struct EditionDatabase::Transaction::State {
             tra = Handle<ITransaction>(connection.att->startTransaction(&st, length, tpb));
         }
         conn = &connection;
+        ctx = connection.ctx;
         conn->live.push_back(this);
     }
     ~State() { abandon(); }
@@ -702,6 +837,7 @@ struct EditionDatabase::Transaction::State {
     }
 
     EditionDatabase::Impl* conn = nullptr; // while active
+    std::shared_ptr<const FailureContext> ctx = std::make_shared<FailureContext>();
     Handle<ITransaction> tra;
     std::vector<Cursor::Impl*> cursors; // opened and not read to the end
 };
@@ -840,10 +976,15 @@ QString EditionDatabase::defaultEditionPath()
     return dir + QStringLiteral("FARQDB.GDB");
 }
 
-ConnectionSettings EditionDatabase::settingsFor(const QString& path)
+ConnectionSettings EditionDatabase::settingsFor(const QString& path, const ServerLogin& login)
 {
     ConnectionSettings s;
     s.database = path.isEmpty() ? defaultEditionPath() : path;
+    s.location = parseEditionLocation(s.database);
+    if (s.location.remote()) {
+        s.user = login.user;
+        s.password = login.password;
+    }
     return s;
 }
 
@@ -929,6 +1070,12 @@ constexpr std::chrono::seconds kGrace{5};
 
 QString notAnswering(const QString& path, std::chrono::milliseconds bound)
 {
+    const EditionLocation where = parseEditionLocation(path);
+    if (where.remote())
+        return QStringLiteral("o servidor %1 (porta %2) não respondeu em %3 segundos ao abrir a edição %4.")
+            .arg(where.server, where.effectivePort())
+            .arg(bound.count() / 1000.0, 0, 'g', 3)
+            .arg(where.path);
     return QStringLiteral("O banco de dados não respondeu em %1 segundos ao abrir a edição %2. Outro programa pode "
                           "estar parado com a edição aberta, ou um programa encerrado à força deixou presos os "
                           "arquivos de trava da pasta %3. Feche os programas que usam a edição e tente de novo.")
@@ -1039,16 +1186,22 @@ QString lockFolderProblem(const QString& folder)
     return {};
 }
 
-void EditionDatabase::connect(const QString& path)
+void EditionDatabase::connect(const QString& path, const ServerLogin& login)
 {
-    ConnectionSettings s = settingsFor(path);
-    if (!QFileInfo::exists(s.database))
+    ConnectionSettings s = settingsFor(path, login);
+    if (s.location.remote()) {
+        if (s.user.isEmpty())
+            throw ServerLoginRefused(QStringLiteral("falta o usuário do servidor %1 (--usuario, FARQ_USUARIO ou "
+                                                    "ISC_USER)")
+                                         .arg(s.location.server));
+    } else if (!QFileInfo::exists(s.database)) {
         throw DatabaseError(QStringLiteral("Arquivo não encontrado: %1").arg(s.database));
+    }
     // The engine opens every edition for writing. One the user may only read
     // (read-only media, a file without the right to write) is consulted
     // through a private copy; whatever would write says it cannot.
     const QByteArray file = QFile::encodeName(s.database);
-    if (::access(file.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    if (!s.location.remote() && ::access(file.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         const QString reason = systemReason(errno);
         if (::access(file.constData(), R_OK) != 0)
             throw DatabaseError(QStringLiteral("não foi possível ler a edição %1: %2")
@@ -1071,26 +1224,38 @@ QString EditionDatabase::readOnlyReason() const { return d->readOnly; }
 
 void EditionDatabase::create(const QString& path) { open(settingsFor(path), true); }
 
+bool EditionDatabase::isRemote() const { return d->ctx->where.remote(); }
+
+QString EditionDatabase::user() const { return d->ctx->user; }
+
 void EditionDatabase::open(const ConnectionSettings& s, bool create)
 {
     disconnect();
-    if (const QString problem = lockFolderProblem(lockFolder()); !problem.isEmpty())
-        throw DatabaseError(QStringLiteral("a pasta dos arquivos de trava do banco de dados (%1) não pode ser "
-                                           "usada: %2 (a variável FIREBIRD_LOCK indica outra pasta)")
-                                .arg(QDir::toNativeSeparators(lockFolder()), problem));
-    engine([&] {
-        const std::vector<unsigned char> dpb = buildDpb(s, create);
-        const QByteArray file = encodePath(s.database);
-        Status st;
-        Handle<IProvider> prov(master()->getDispatcher());
-        const auto size = static_cast<unsigned>(dpb.size());
-        d->att = Handle<IAttachment>(create ? prov->createDatabase(&st, file.constData(), size, dpb.data())
-                                            : prov->attachDatabase(&st, file.constData(), size, dpb.data()));
-        d->path = s.database;
-    });
-    d->edition.reset(s.database);
+    if (!s.location.remote()) {
+        if (const QString problem = lockFolderProblem(lockFolder()); !problem.isEmpty())
+            throw DatabaseError(QStringLiteral("a pasta dos arquivos de trava do banco de dados (%1) não pode ser "
+                                               "usada: %2 (a variável FIREBIRD_LOCK indica outra pasta)")
+                                    .arg(QDir::toNativeSeparators(lockFolder()), problem));
+    }
+    d->ctx = std::make_shared<const FailureContext>(FailureContext{s.location, s.user.toUpper()});
+    engine(
+        d->ctx.get(),
+        [&] {
+            const std::vector<unsigned char> dpb = buildDpb(s, create);
+            const QByteArray file = encodePath(s.database);
+            Status st;
+            Handle<IProvider> prov(master()->getDispatcher());
+            const auto size = static_cast<unsigned>(dpb.size());
+            d->att = Handle<IAttachment>(create ? prov->createDatabase(&st, file.constData(), size, dpb.data())
+                                                : prov->attachDatabase(&st, file.constData(), size, dpb.data()));
+            d->path = s.database;
+        },
+        true);
+    // A served file is the server's to guard.
+    if (!s.location.remote())
+        d->edition.reset(s.database);
     struct stat st;
-    d->local = ::stat(QFile::encodeName(s.database).constData(), &st) == 0;
+    d->local = !s.location.remote() && ::stat(QFile::encodeName(s.database).constData(), &st) == 0;
     if (d->local) {
         d->device = st.st_dev;
         d->inode = st.st_ino;
@@ -1153,7 +1318,7 @@ void EditionDatabase::disconnect()
         std::unique_ptr<PrivateCopy> copy;
     } dropCopy{std::move(d->copy)};
     Handle<IAttachment> att = std::move(d->att);
-    engine([&] {
+    engine(d->ctx.get(), [&] {
         Status st;
         att.end([&](IAttachment* a) { a->detach(&st); });
     });
@@ -1196,7 +1361,8 @@ std::unique_ptr<EditionDatabase::Cursor> EditionDatabase::openCursor(const QStri
 {
     d->requireConnection();
     d->notify(Sent::Query, sql);
-    return engine([&] { return openIn(std::make_shared<TxState>(*d, Transaction::Kind::ReadOnly), sql); });
+    return engine(d->ctx.get(),
+                  [&] { return openIn(std::make_shared<TxState>(*d, Transaction::Kind::ReadOnly), sql); });
 }
 
 // ---------------------------------------------------------------------------
@@ -1205,7 +1371,7 @@ std::unique_ptr<EditionDatabase::Cursor> EditionDatabase::openCursor(const QStri
 EditionDatabase::Transaction::Transaction(EditionDatabase& db, Kind kind, std::chrono::seconds lockTimeout)
     : kind_(kind)
 {
-    engine([&] { d = std::make_shared<State>(*db.d, kind, lockTimeout); });
+    engine(db.d->ctx.get(), [&] { d = std::make_shared<State>(*db.d, kind, lockTimeout); });
 }
 
 EditionDatabase::Transaction::~Transaction()
@@ -1234,7 +1400,7 @@ DataSet EditionDatabase::Transaction::query(const QString& sql)
     if (!isActive())
         throw DatabaseError(kTransactionEnded);
     d->conn->notify(Sent::Query, sql);
-    return engine([&] { return readAll(*d, sql); });
+    return engine(d->ctx.get(), [&] { return readAll(*d, sql); });
 }
 
 void EditionDatabase::Transaction::execute(const QString& sql)
@@ -1243,7 +1409,7 @@ void EditionDatabase::Transaction::execute(const QString& sql)
         throw DatabaseError(kTransactionEnded);
     d->conn->notify(Sent::Statement, sql);
     const QByteArray text = toCp1252(sql);
-    engine([&] {
+    engine(d->ctx.get(), [&] {
         Status st;
         d->attachment()->execute(&st, d->tra.get(), 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
     });
@@ -1254,7 +1420,7 @@ std::unique_ptr<EditionDatabase::Cursor> EditionDatabase::Transaction::openCurso
     if (!isActive())
         throw DatabaseError(kTransactionEnded);
     d->conn->notify(Sent::Query, sql);
-    return engine([&] { return openIn(d, sql); });
+    return engine(d->ctx.get(), [&] { return openIn(d, sql); });
 }
 
 void EditionDatabase::Transaction::commit()
@@ -1262,7 +1428,7 @@ void EditionDatabase::Transaction::commit()
     if (!isActive())
         throw DatabaseError(kTransactionEnded);
     if (kind_ == Kind::ReadOnly) {
-        engine([&] { d->commit(); });
+        engine(d->ctx.get(), [&] { d->commit(); });
         return;
     }
     // A write meant for an edition that a new edition has replaced never
@@ -1281,7 +1447,7 @@ void EditionDatabase::Transaction::commit()
     if (!interruption::beginCommit())
         throw DatabaseError(QStringLiteral("A gravação foi interrompida por um sinal; nada foi gravado"));
     try {
-        engine([&] { d->commit(); });
+        engine(d->ctx.get(), [&] { d->commit(); });
     } catch (...) {
         interruption::endCommit(false);
         throw;
@@ -1292,7 +1458,7 @@ void EditionDatabase::Transaction::commit()
 void EditionDatabase::Transaction::rollback()
 {
     if (isActive())
-        engine([&] { d->rollback(); });
+        engine(d->ctx.get(), [&] { d->rollback(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -1318,7 +1484,7 @@ bool EditionDatabase::Cursor::fetch(DataSet& batch, std::size_t maxRows)
         throw DatabaseError(kCursorCutOff);
     if (!d->rs)
         return false;
-    engine([&] {
+    engine(d->tx->ctx.get(), [&] {
         Status st;
         while (batch.size() < maxRows) {
             if (d->rs->fetchNext(&st, d->q.buf.data()) != IStatus::RESULT_OK) {
@@ -1355,7 +1521,7 @@ void EditionDatabase::Bulk::run(const std::vector<Value>& params)
         throw DatabaseError(QStringLiteral("Número de parâmetros incorreto"));
     for (std::size_t i = 0; i < params.size(); ++i)
         encodeValue(d->q.cols[i], params[i], d->q.buf.data());
-    engine([&] {
+    engine(d->tx->ctx.get(), [&] {
         Status st;
         d->q.stmt->execute(&st, d->tx->tra.get(), d->q.meta.get(), d->q.buf.data(), nullptr, nullptr);
     });
@@ -1364,7 +1530,7 @@ void EditionDatabase::Bulk::run(const std::vector<Value>& params)
 void EditionDatabase::Bulk::commit()
 {
     d->tx->require();
-    engine([&] {
+    engine(d->tx->ctx.get(), [&] {
         Status st;
         d->q.meta.reset();
         if (d->q.stmt)
@@ -1375,7 +1541,7 @@ void EditionDatabase::Bulk::commit()
 
 std::unique_ptr<EditionDatabase::Bulk> EditionDatabase::prepareBulk(const QString& sql)
 {
-    return engine([&] {
+    return engine(d->ctx.get(), [&] {
         auto impl = std::make_unique<Bulk::Impl>();
         impl->tx = std::make_shared<TxState>(*d, Transaction::Kind::ReadWrite);
         Status st;

@@ -1,7 +1,9 @@
 #pragma once
 // The program's one connection to the edition database: Firebird embedded,
-// opened by path through the engine's own client interface.
+// opened by path through the engine's own client interface, or a Firebird
+// server's edition (SERVIDOR[/PORTA]:CAMINHO) reached over the network.
 #include "shell/dataset.h"
+#include "shell/edition_location.h"
 #include "shell/errors.h"
 
 #include <QString>
@@ -14,12 +16,44 @@
 namespace farq {
 
 struct ConnectionSettings {
-    QString database; // path of the edition file
+    QString database; // path of the edition file, or SERVIDOR[/PORTA]:CAMINHO
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("plumvotex");
     QString role = QStringLiteral("RoleName");
     int dialect = 3;
+    EditionLocation location;
 };
+
+// How long a connection to a server waits for it to answer.
+inline constexpr int kServerConnectTimeoutSeconds = 10;
+
+// A served edition's failures, each with its Portuguese message (the
+// password never in it).
+class ServerLoginRefused : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+// Out of reach, stopped, the connection lost, or the wire encryption refused.
+class ServerUnreachable : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+// The connected user lacks a right a statement needs; the statement changed
+// nothing.
+class MissingRight : public DatabaseError {
+public:
+    MissingRight(const QString& message, const QString& right, const QString& object)
+        : DatabaseError(message), right_(right), object_(object)
+    {}
+    const QString& right() const { return right_; }
+    const QString& object() const { return object_; }
+
+private:
+    QString right_;
+    QString object_;
+};
+
+struct FailureContext;
 
 class EditionDatabase {
 public:
@@ -31,10 +65,15 @@ public:
     // The edition file beside the running executable.
     static QString defaultEditionPath();
     // Settings rebuilt before every connect: the path always follows the
-    // executable unless an explicit path is given.
-    static ConnectionSettings settingsFor(const QString& path = QString());
+    // executable unless an explicit path is given. A served edition
+    // (SERVIDOR[/PORTA]:CAMINHO) connects with the login given.
+    static ConnectionSettings settingsFor(const QString& path = QString(), const ServerLogin& login = {});
 
-    void connect(const QString& path = QString());
+    void connect(const QString& path = QString(), const ServerLogin& login = {});
+    // The edition is served by a Firebird server (not opened embedded).
+    bool isRemote() const;
+    // The connected user (SYSDBA embedded).
+    QString user() const;
     // Ends every transaction still open on the connection (rolled back; their
     // cursors read no more) and detaches. Throws DatabaseError when the
     // engine refuses to detach; the object is disconnected all the same.

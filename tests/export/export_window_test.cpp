@@ -1,6 +1,6 @@
 // The export window offscreen: options by kind and edition, the four list
-// boxes, marks written at once and reset on close, "Confirma" with its
-// success, failure and cancel.
+// boxes, marks that stay the window's own, "Confirma" with its success,
+// failure and cancel.
 #include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
 
@@ -75,13 +75,19 @@ protected:
         FAIL() << "no row " << qPrintable(code);
     }
 
-    QByteArray writerBytes(const ExportRequest& r)
+    QByteArray writerBytes(const ExportRequest& r, const RunMarks& marks = {})
     {
         ExportJob job(edition, r.kind, farq::price::isFreeTradeZone(edition.savedState()));
         QBuffer b;
         b.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(job.write(r, b).ok());
+        EXPECT_TRUE(job.write(r, b, {}, marks).ok());
         return b.data();
+    }
+
+    static RunMarks laboratories(const QStringList& codes)
+    {
+        return {
+            {{SelectionList::Products, {}}, {SelectionList::Laboratories, codes}, {SelectionList::Presentations, {}}}};
     }
 
     Edition edition;
@@ -261,7 +267,7 @@ TEST_F(ExportWindow, ListQueriesFollowTheCodingAndTheFilters)
     edition.db().setStatementObserver({});
 }
 
-TEST_F(ExportWindow, MarksAreWrittenAtOnce)
+TEST_F(ExportWindow, MarksStayInTheWindow)
 {
     open();
     QStringList statements;
@@ -272,64 +278,85 @@ TEST_F(ExportWindow, MarksAreWrittenAtOnce)
     auto w = window(QLatin1Char('M'));
     w->CheckBox2->click();
     mark(*w, QStringLiteral("002"));
-    EXPECT_EQ(flag("select FLAGSELECAO from FARLABORATORIOS where FARLABCODIGO = '002'"), QStringLiteral("S"));
-    mark(*w, QStringLiteral("002"), false);
-    EXPECT_EQ(flag("select FLAGSELECAO from FARLABORATORIOS where FARLABCODIGO = '002'"), QStringLiteral("N"));
-
+    mark(*w, QStringLiteral("003"));
+    mark(*w, QStringLiteral("003"), false);
     w->CheckBox1->click();
     mark(*w, QStringLiteral("00001"));
-    EXPECT_EQ(flag("select SELECAO from FARMEDICAMENTOS where FARMEDCODIGO = '00001'"), QStringLiteral("S"));
-
     w->CheckBox3->click();
     mark(*w, QStringLiteral("0007"));
-    EXPECT_EQ(statements.last(),
-              QStringLiteral("UPDATE FARAPRESENTACOES SET FLAGSELECAO = 'S' WHERE FARAPRCODIGO = '0007'"));
-    EXPECT_EQ(flag("select FLAGSELECAO from FARAPRESENTACOES where FARAPRCODIGO = '0007'"), QStringLiteral("S"));
-    // The grid shows marks already in the database when a list is reopened.
-    w->CheckBox2->click();
-    w->CheckBox3->click();
-    QAbstractItemModel* m = w->wwDBGrid1->model();
-    int checked = 0;
-    for (int r = 0; r < m->rowCount(); ++r)
-        checked += m->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    EXPECT_EQ(checked, 1);
-    edition.db().setStatementObserver({});
-}
-
-TEST_F(ExportWindow, ClosingWithTodosKeepsTheMarks)
-{
-    open();
-    auto w = window(QLatin1Char('M'));
-    w->show();
-    w->CheckBox2->click();
-    mark(*w, QStringLiteral("001"));
-    mark(*w, QStringLiteral("003"));
-    w->CheckBox4->click();
-    w->Sbt_Sair->click();
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(marks(), 2);
-}
-
-TEST_F(ExportWindow, ClosingWithAListChosenResetsEveryMark)
-{
-    open();
-    edition.db().execute(QStringLiteral("UPDATE FARMEDICAMENTOS SET SELECAO = 'S' WHERE FARMEDCODIGO = '00002'"));
-    QStringList statements;
-    auto w = window(QLatin1Char('M'));
-    w->show();
-    w->CheckBox2->click();
-    mark(*w, QStringLiteral("001"));
-    mark(*w, QStringLiteral("003"));
-    edition.db().setStatementObserver([&](EditionDatabase::Sent sent, const QString& sql) {
-        if (sent == EditionDatabase::Sent::Statement)
-            statements << sql;
-    });
-    w->Sbt_Sair->click();
-    edition.db().setStatementObserver({});
-    EXPECT_FALSE(w->isVisible());
+    // Nothing reaches the edition: another window never sees these marks.
+    EXPECT_TRUE(statements.isEmpty()) << qPrintable(statements.join('\n'));
     EXPECT_EQ(marks(), 0);
-    EXPECT_EQ(statements, resetStatements());
-    EXPECT_FALSE(w->chkRestritoHosp->isChecked());
+    EXPECT_EQ(flag("select FLAGSELECAO from FARLABORATORIOS where FARLABCODIGO = '002'"), QStringLiteral("N"));
+    // The grid shows the window's marks when a list is reopened.
+    w->CheckBox2->click();
+    QAbstractItemModel* m = w->wwDBGrid1->model();
+    QStringList checked;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            checked << m->index(r, 1).data().toString().trimmed();
+    EXPECT_EQ(checked, QStringList{QStringLiteral("002")});
+    edition.db().setStatementObserver({});
+}
+
+TEST_F(ExportWindow, ClosingLeavesTheEditionsMarksAsTheyWere)
+{
+    open();
+    // A mark someone else left in the edition (exporta --marcados reads them).
+    edition.db().execute(QStringLiteral("UPDATE FARMEDICAMENTOS SET SELECAO = 'S' WHERE FARMEDCODIGO = '00002'"));
+    for (const bool todos : {false, true}) {
+        QStringList statements;
+        auto w = window(QLatin1Char('M'));
+        w->show();
+        w->CheckBox2->click();
+        mark(*w, QStringLiteral("001"));
+        mark(*w, QStringLiteral("003"));
+        if (todos)
+            w->CheckBox4->click();
+        edition.db().setStatementObserver([&](EditionDatabase::Sent sent, const QString& sql) {
+            if (sent == EditionDatabase::Sent::Statement)
+                statements << sql;
+        });
+        w->Sbt_Sair->click();
+        edition.db().setStatementObserver({});
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(statements.isEmpty()) << qPrintable(statements.join('\n'));
+        EXPECT_EQ(marks(), 1);
+        EXPECT_EQ(flag("select SELECAO from FARMEDICAMENTOS where FARMEDCODIGO = '00002'"), QStringLiteral("S"));
+        EXPECT_FALSE(w->chkRestritoHosp->isChecked());
+    }
+}
+
+// Two export windows at once (two workstations on one served edition): each
+// file holds its own window's marks alone.
+TEST_F(ExportWindow, TwoWindowsMarkingAtOnceExportTheirOwnMarks)
+{
+    open();
+    auto a = window(QLatin1Char('M'));
+    auto b = window(QLatin1Char('M'));
+    a->show();
+    b->show();
+    a->CheckBox2->click();
+    b->CheckBox2->click();
+    mark(*a, QStringLiteral("002"));
+    mark(*b, QStringLiteral("003"));
+    const QByteArray onlyA = writerBytes(a->request(), laboratories({QStringLiteral("002")}));
+    const QByteArray onlyB = writerBytes(b->request(), laboratories({QStringLiteral("003")}));
+    ASSERT_FALSE(onlyA.isEmpty());
+    ASSERT_FALSE(onlyB.isEmpty());
+    ASSERT_NE(onlyA, onlyB);
+    chosen = dir.filePath(QStringLiteral("a.txt"));
+    a->SpeedButton1->click();
+    chosen = dir.filePath(QStringLiteral("b.txt"));
+    b->SpeedButton1->click();
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
+    QFile fa(dir.filePath(QStringLiteral("a.txt")));
+    QFile fb(dir.filePath(QStringLiteral("b.txt")));
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(fb.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fa.readAll(), onlyA);
+    EXPECT_EQ(fb.readAll(), onlyB);
+    EXPECT_EQ(marks(), 0);
 }
 
 TEST_F(ExportWindow, ConfirmaWritesTheFileShowsTheMessageAndCloses)
@@ -350,7 +377,7 @@ TEST_F(ExportWindow, ConfirmaWritesTheFileShowsTheMessageAndCloses)
     EXPECT_EQ(asked.fileType, FileType::TamanhoFixo);
     EXPECT_EQ(asked.priceType, price::PriceType::PFAB);
     EXPECT_FALSE(asked.todos);
-    const QByteArray expected = writerBytes(asked);
+    const QByteArray expected = writerBytes(asked, laboratories({QStringLiteral("002")}));
 
     w->SpeedButton1->click();
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
@@ -361,7 +388,7 @@ TEST_F(ExportWindow, ConfirmaWritesTheFileShowsTheMessageAndCloses)
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(w->Label1->text(), chosen);
     EXPECT_FALSE(w->isVisible());
-    // Closed with a list chosen: the marks are reset.
+    // The window's marks never reached the edition.
     EXPECT_EQ(marks(), 0);
 }
 

@@ -15,5 +15,6 @@ Command incluidosCommand();
 Command excluidosCommand();
 Command variacaoCommand();
 Command precoCommand();
+Command permissoesCommand();
 
 } // namespace farq::cli

@@ -70,7 +70,9 @@ Command novaEdicaoCommand()
           QStringLiteral("instala também um arquivo de edição anterior à edição em uso")}},
         run,
         true,
-        false};
+        false,
+        {},
+        true};
 }
 
 } // namespace farq::cli

@@ -10,8 +10,10 @@
 #include <QGroupBox>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QButtonGroup;
 class QLabel;
@@ -124,6 +126,12 @@ private:
     std::unique_ptr<farq::exporter::ExportJob> job_;
     ExportSelectionModel* model_ = nullptr;
     std::optional<farq::exporter::SelectionList> shownList_;
+    // This window's marks, by list: never written to the edition, so another
+    // window (on this or another workstation) never sees them, and a window
+    // closed or killed leaves none. An export applies them in a transaction of
+    // its own that is rolled back.
+    std::map<farq::exporter::SelectionList, std::set<QString>> marks_;
+    farq::exporter::RunMarks runMarks() const;
     bool writing_ = false;
     bool closed_ = false;
 };
