@@ -220,6 +220,8 @@ DatabaseError engineFailure(const IStatus* st)
     if (reason.isEmpty())
         reason = QStringLiteral("erro do banco de dados");
     return DatabaseError(QStringLiteral("%1 (Firebird: %2)").arg(reason, original), std::move(codes), systemError);
+}
+
 } // namespace
 
 // What a failure is told with: where the edition is and who is connected.
