@@ -474,7 +474,8 @@ std::optional<Page> runPageStreamed(Edition& edition, const PageDescription& pag
     const price::OncologyContext oncology = usesOncology(page)
                                                 ? price::OncologyContext::load(edition.db(), request.state.estado)
                                                 : price::OncologyContext{};
-    PageWriter writer(page, request, edition.crypt(), oncology, locale);
+    const Crypt crypt = edition.crypt();
+    PageWriter writer(page, request, crypt, oncology, locale);
     DataSet batch;
     while (cursor && cursor->fetch(batch, std::max<std::size_t>(batchRows, 1)))
         writer.add(batch, handOver);
