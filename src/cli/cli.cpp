@@ -11,8 +11,8 @@
 
 #include <exception>
 
-#include <langinfo.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 

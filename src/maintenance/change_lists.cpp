@@ -133,27 +133,6 @@ ListFilters typedFilters(const QString& product, const QString& laboratory, cons
 
 QString listStatement(const ChangeList& list) { return QLatin1String(list.base) + QLatin1String(list.order); }
 
-bool likeMatches(const QString& text, const QString& pattern)
-{
-    // The text between the wildcards is escaped a run at a time: a character
-    // outside the basic plane (an emoji) is two UTF-16 units that must stay
-    // together, and "_" stands for one character, not one unit.
-    QString rx;
-    QString run;
-    for (const QChar c : pattern) {
-        if (c != QLatin1Char('%') && c != QLatin1Char('_')) {
-            run += c;
-            continue;
-        }
-        rx += QRegularExpression::escape(std::exchange(run, QString()));
-        rx += c == QLatin1Char('%') ? QStringLiteral(".*") : QStringLiteral(".");
-    }
-    rx += QRegularExpression::escape(run);
-    const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
-                                QRegularExpression::DotMatchesEverythingOption);
-    return re.match(text).hasMatch();
-}
-
 QString ChangeRow::codigo() const
 {
     return labCode + QLatin1Char('.') + productCode + QLatin1Char('.') + presentationCode;

@@ -3,9 +3,9 @@
 #include "catalogue/schema.h"
 #include "catalogue/schema_upgrade.h"
 #include "shell/database.h"
-#include "shell/output_file.h"
 #include "shell/interruption.h"
 #include "shell/leftovers.h"
+#include "shell/output_file.h"
 
 #include <QDateTime>
 #include <QDir>

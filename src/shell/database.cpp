@@ -1203,7 +1203,8 @@ void EditionDatabase::connect(const QString& path, const ServerLogin& login)
     // (read-only media, a file without the right to write) is consulted
     // through a private copy; whatever would write says it cannot.
     const QByteArray file = QFile::encodeName(s.database);
-    if (!s.location.remote() && ::access(file.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    if (!s.location.remote() && ::access(file.constData(), W_OK) != 0
+        && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         const QString reason = systemReason(errno);
         if (::access(file.constData(), R_OK) != 0)
             throw DatabaseError(QStringLiteral("não foi possível ler a edição %1: %2")

@@ -1,5 +1,7 @@
 #include "shell/text_fold.h"
 
+#include <utility>
+
 namespace farq {
 
 QString foldCaseAndAccents(const QString& text)
@@ -25,15 +27,20 @@ FoldedFilter::FoldedFilter(const QString& typed) : empty_(typed.isEmpty()), fold
     plain_ = !folded_.contains(QLatin1Char('%')) && !folded_.contains(QLatin1Char('_'));
     if (plain_ || empty_)
         return;
+    // The text between the wildcards is escaped a run at a time: a character
+    // outside the basic plane (an emoji) is two UTF-16 units that must stay
+    // together, and "_" stands for one character, not one unit.
     QString rx;
+    QString run;
     for (const QChar c : folded_) {
-        if (c == QLatin1Char('%'))
-            rx += QStringLiteral(".*");
-        else if (c == QLatin1Char('_'))
-            rx += QLatin1Char('.');
-        else
-            rx += QRegularExpression::escape(QString(c));
+        if (c != QLatin1Char('%') && c != QLatin1Char('_')) {
+            run += c;
+            continue;
+        }
+        rx += QRegularExpression::escape(std::exchange(run, QString()));
+        rx += c == QLatin1Char('%') ? QStringLiteral(".*") : QStringLiteral(".");
     }
+    rx += QRegularExpression::escape(run);
     pattern_ = QRegularExpression(rx, QRegularExpression::DotMatchesEverythingOption);
 }
 

@@ -8,6 +8,7 @@
 #include "maintenance/change_lists.h"
 #include "print/pdf_writer.h"
 #include "print/print_form.h"
+#include "shell/text_fold.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 #include "support/raw_process.h"
@@ -474,7 +475,7 @@ TEST(Reliability, FiltersWithCharactersBeyondTheBasicPlaneMatch)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(maintenance::likeMatches(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.matches);
+        EXPECT_EQ(FoldedFilter(QString::fromUtf8(c.pattern)).matches(QString::fromUtf8(c.text)), c.matches);
     }
     const QString edition = test::editionCopy(test::codedEdition(120));
     const test::CliRun r = test::runCli({"--banco", edition, "incluidos", "--apresentacao", "\U0001F600"});

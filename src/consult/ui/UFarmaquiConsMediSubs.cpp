@@ -2,8 +2,8 @@
 
 #include "consult/page_catalogue.h"
 #include "shell/errors.h"
-#include "widgets/error_display.h"
 #include "widgets/desktop.h"
+#include "widgets/error_display.h"
 
 #include <QFileDialog>
 #include <QToolButton>

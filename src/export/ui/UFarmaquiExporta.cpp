@@ -436,8 +436,7 @@ void TFFarExporta::showList(SelectionList list, const QString& sql)
         const std::set<QString>& marked = marks_[list];
         for (const Row r : rows) {
             const QString code = r.text(QLatin1String(c.key));
-            items.push_back(
-                {code, crypt.decode(r.text(QLatin1String(c.description))), marked.contains(code)});
+            items.push_back({code, crypt.decode(r.text(QLatin1String(c.description))), marked.contains(code)});
         }
     } catch (const DatabaseError& e) {
         showError(e.message());
@@ -546,10 +545,13 @@ void TFFarExporta::SpeedButton1Click()
     ExportOutcome outcome;
     try {
         worker->run([&](farq::ui::Worker& work) {
-            outcome = job_->writeFile(asked, path, [&work](qint64 done, qint64 total) {
-                work.report(done, total);
-                return !work.cancelRequested() && !interruption::requested();
-            }, marks);
+            outcome = job_->writeFile(
+                asked, path,
+                [&work](qint64 done, qint64 total) {
+                    work.report(done, total);
+                    return !work.cancelRequested() && !interruption::requested();
+                },
+                marks);
         });
     } catch (...) {
         setWriting(false);

@@ -2,8 +2,8 @@
 
 #include "print/ui/print_preview.h"
 #include "shell/output_file.h"
-#include "widgets/error_display.h"
 #include "widgets/desktop.h"
+#include "widgets/error_display.h"
 #include "widgets/gradient_panel.h"
 
 #include <QDate>

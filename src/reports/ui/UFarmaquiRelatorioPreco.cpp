@@ -4,9 +4,9 @@
 #include "catalogue/state_rules.h"
 #include "print/ui/print_preview.h"
 #include "shell/interruption.h"
+#include "widgets/desktop.h"
 #include "widgets/error_display.h"
 #include "widgets/worker.h"
-#include "widgets/desktop.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
