@@ -445,8 +445,9 @@ TEST_F(ExportWindow, CancelReallyStopsAndTheWindowStaysUsable)
     QObject::connect(
         w->worker, &ui::Worker::progressed, w->worker,
         [&](qint64 done) {
-            if (done == qint64(kExportBatchRows))
+            if (done == qint64(kExportBatchRows)) {
                 EXPECT_TRUE(clicked.tryAcquire(1, 30000));
+            }
         },
         Qt::DirectConnection);
     QTimer poll;
