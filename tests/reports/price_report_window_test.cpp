@@ -289,7 +289,17 @@ TEST_F(ReportWindow, PreviewInLandscapeForZfSavesAPdfAndPrintListsTheSameRows)
     EXPECT_EQ(printed->editionNumber, 812);
     const QStringList text = cliText({"--tipo", "M", "--estado", "ZF", "--ordem", "laboratorio", "--texto"})
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(printed->lines, text.mid(1));
+    // The same rows as the report's text; the print breaks a long line at a
+    // blank (the text line breaks it anywhere, and its dot leader is as long
+    // as the room left), so the characters are compared without the blanks
+    // and the leaders' dots.
+    const auto words = [](const QStringList& lines) {
+        QString all = lines.join(QString());
+        all.remove(QLatin1Char(' '));
+        all.remove(QLatin1Char('.'));
+        return all;
+    };
+    EXPECT_EQ(words(printed->lines), words(text.mid(1)));
     // A printer's refusal is told.
     EXPECT_EQ(messages, QStringList{QStringLiteral("A impressora recusou")});
 }
