@@ -313,6 +313,10 @@ TEST_P(GoldenCase, OutputIsTheExpectedBytes)
     // says how (tested on its own).
     if (throughServer() && !argLines.isEmpty() && argLines.first() == QLatin1String("nova-edicao"))
         GTEST_SKIP() << "nova-edicao installs on the server machine only";
+    // The earlier edition of a price variation is a file this machine reads
+    // itself (a copy of it is opened embedded), beside the edition's path.
+    if (throughServer() && !argLines.isEmpty() && argLines.first() == QLatin1String("variacao"))
+        GTEST_SKIP() << "variacao reads its earlier edition as a local file";
 
     const QString file = test::editionCopy(*options);
     const QString edition = servedEdition(file);
