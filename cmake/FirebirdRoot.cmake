@@ -26,8 +26,9 @@ function(farq_system_firebird_root out)
   set(${out} ${system_root} PARENT_SCOPE)
 endfunction()
 
-# Lays out a Firebird root at DIR (at configure time, for the build tree).
-function(farq_firebird_root dir)
+# Lays out a Firebird root at DIR (at configure time), its firebird.conf
+# ending with the lines of the optional second argument.
+function(farq_firebird_root_at dir)
   farq_system_firebird_root(system_root)
   file(MAKE_DIRECTORY ${dir})
   foreach(entry ${FARQ_FIREBIRD_ENGINE_ENTRIES})
@@ -40,8 +41,15 @@ function(farq_firebird_root dir)
 "# SuperClassic lets the window and the command-line companion open the same\n"
 "# edition file at the same time.\n"
 "ServerMode = SuperClassic\n"
-"UdfAccess = None\n")
+"UdfAccess = None\n"
+"${ARGV1}")
   file(WRITE ${dir}/plugins.conf "")
+endfunction()
+
+# Lays out the programs' Firebird root at DIR (for the build tree).
+function(farq_firebird_root dir)
+  farq_firebird_root_at(${dir})
+  farq_system_firebird_root(system_root)
   set(FARQ_FIREBIRD_ROOT ${dir} PARENT_SCOPE)
   set(FARQ_SYSTEM_FIREBIRD_ROOT ${system_root} PARENT_SCOPE)
 endfunction()

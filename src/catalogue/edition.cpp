@@ -69,7 +69,7 @@ void Edition::upgrade()
 
 void Edition::reloadParams() { params_ = readParams(db_); }
 
-void Edition::saveState(const QString& state)
+void Edition::saveState(const QString& state, std::chrono::seconds bound)
 {
     const QString code = state.trimmed().toUpper();
     if (const QString readOnly = db_.readOnlyReason(); !readOnly.isEmpty())
@@ -82,7 +82,7 @@ void Edition::saveState(const QString& state)
     // change and then meets the engine's update conflict. It tries again,
     // so both succeed and the last one wins. A program that holds the row
     // longer than the bound makes it give up, saying why.
-    const auto deadline = std::chrono::steady_clock::now() + kStateWriteBound;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     for (int attempt = 1;; ++attempt) {
         const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
         try {
@@ -106,7 +106,7 @@ void Edition::saveState(const QString& state)
                 throw DatabaseError(QStringLiteral("O estado não foi salvo: outro programa está alterando os "
                                                    "parâmetros da edição e não terminou em %1 segundos. Tente de "
                                                    "novo. (%2)")
-                                        .arg(kStateWriteBound.count())
+                                        .arg(bound.count())
                                         .arg(e.message()),
                                     e.engineCodes(), e.systemError());
             // A short pause, different in each program, so that two of them

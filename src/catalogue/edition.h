@@ -67,8 +67,9 @@ public:
     bool coded() const { return coded_; }
 
     // Saves the user's state in the parameters row. Throws DatabaseError when
-    // the code is not a row of FARESTADOS.
-    void saveState(const QString& state);
+    // the code is not a row of FARESTADOS, or when another program holds the
+    // row changed for longer than `bound`.
+    void saveState(const QString& state, std::chrono::seconds bound = kStateWriteBound);
 
 private:
     EditionDatabase db_;

@@ -85,9 +85,10 @@ void addMissingColumns(EditionDatabase& db, bool prices)
                 tx.execute(upgrade::kAddGenericRate);
             tx.commit();
             return;
-        } catch (const DatabaseError&) {
-            // Another start may have added them meanwhile: look again.
-            if (attempt == kAttempts)
+        } catch (const DatabaseError& e) {
+            // Another start may have added them meanwhile: look again. A
+            // start cancelled at its bound stops here.
+            if (attempt == kAttempts || isCancelled(e))
                 throw;
             QThread::msleep(100 * attempt);
         }
@@ -103,8 +104,8 @@ void fillGenericRate(EditionDatabase& db)
             tx.execute(upgrade::kGenericRateMG);
             tx.commit();
             return;
-        } catch (const DatabaseError&) {
-            if (attempt == kAttempts)
+        } catch (const DatabaseError& e) {
+            if (attempt == kAttempts || isCancelled(e))
                 throw;
             QThread::msleep(100 * attempt);
         }
@@ -152,11 +153,16 @@ void addLookupIndices(EditionDatabase& db)
                 tx.execute(QStringLiteral("CREATE INDEX %1 ON FARPRECOS (%2)")
                                .arg(QLatin1String(index.name), QLatin1String(index.columns)));
                 tx.commit();
-            } catch (const DatabaseError&) {
-                // Another start made it meanwhile, or the edition takes none.
+            } catch (const DatabaseError& e) {
+                // Another start made it meanwhile, or the edition takes none;
+                // a cancelled start goes no further.
+                if (isCancelled(e))
+                    throw;
             }
         }
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        if (isCancelled(e))
+            throw;
         // Without the system tables' answer the edition is left as it is.
     }
 }

@@ -1067,8 +1067,13 @@ QStringList EditionDatabase::validateFile(const QString& path)
 namespace {
 
 std::atomic<bool> abandoned{false};
-// After the bound, how long a cancelled start has to give its thread back.
-constexpr std::chrono::seconds kGrace{5};
+// After the bound, how long a cancelled start has to give its thread back:
+// a quarter of the bound, from one to five seconds (five for the programs'
+// own bound).
+std::chrono::milliseconds graceAfter(std::chrono::milliseconds bound)
+{
+    return std::clamp<std::chrono::milliseconds>(bound / 4, std::chrono::seconds(1), std::chrono::seconds(5));
+}
 
 QString notAnswering(const QString& path, std::chrono::milliseconds bound)
 {
@@ -1128,7 +1133,7 @@ void runWithinBound(const std::function<void()>& work, const QString& path, std:
     lock.unlock();
     EditionDatabase::cancelAll();
     lock.lock();
-    const bool ended = shared->cv.wait_for(lock, kGrace, [&] { return shared->done; });
+    const bool ended = shared->cv.wait_for(lock, graceAfter(bound), [&] { return shared->done; });
     lock.unlock();
     if (ended) {
         worker.join();

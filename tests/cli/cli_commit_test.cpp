@@ -209,15 +209,14 @@ TEST(InstallWithOtherPrograms, TheSecondInstallIsRefusedNamingTheFirst)
 // keeps the state it had.
 TEST(InstallWithOtherPrograms, AStateSavedDuringTheInstallLandsInTheNewEditionNeverInTheBackup)
 {
-    // Known fault, open: with the bounded, retried state write, a write
-    // paused inside its commit while an installation begins lands in the
-    // replaced file before it becomes the backup (the new edition still gets
-    // the state). Kept here as the case to make pass.
-    GTEST_SKIP() << "a write under way at the swap still reaches the backup";
     const QString edition = test::editionCopy(test::clearEdition(120));
     {
+        // An edition a program has started on before: the first start's
+        // own writes (the lookup indices) are done, so the write paused
+        // below is the state's.
         Edition e;
         e.open(edition);
+        e.upgrade();
         e.saveState(QStringLiteral("RJ"));
     }
     QTemporaryDir dir;
@@ -228,8 +227,18 @@ TEST(InstallWithOtherPrograms, AStateSavedDuringTheInstallLandsInTheNewEditionNe
     ASSERT_TRUE(saving.atPause(QStringLiteral("gravacao-no-banco"))) << qPrintable(saving.err);
     QProcess installing;
     installing.start(cliPath(), {"--banco", edition, "nova-edicao", source});
-    // The installation waits for the write under way.
-    EXPECT_FALSE(installing.waitForFinished(3000));
+    // The installation marks the edition, then waits for the write under
+    // way: it is still running once the mark is there.
+    {
+        Edition watcher;
+        watcher.open(edition);
+        QElapsedTimer waited;
+        waited.start();
+        while (!watcher.db().replaced() && installing.state() != QProcess::NotRunning && waited.elapsed() < 60000)
+            QThread::msleep(50);
+        ASSERT_TRUE(watcher.db().replaced()) << installing.readAllStandardError().constData();
+    }
+    EXPECT_FALSE(installing.waitForFinished(300));
     QFile(release).open(QIODevice::WriteOnly);
     EXPECT_EQ(saving.finish(), 0) << qPrintable(saving.err);
     ASSERT_TRUE(installing.waitForFinished(60000));

@@ -255,16 +255,19 @@ TEST(Reliability, SavingTheStateGivesUpOnARowHeldForGood)
     hold.execute(QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'RJ'"));
     Edition saver;
     saver.open(edition);
+    // A bound of a few seconds here; the programs wait kStateWriteBound.
+    const std::chrono::seconds bound{2};
     QElapsedTimer timer;
     timer.start();
     try {
-        saver.saveState(QStringLiteral("MG"));
+        saver.saveState(QStringLiteral("MG"), bound);
         FAIL() << "saved over a row another program holds";
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("O estado não foi salvo"))) << qPrintable(e.message());
         EXPECT_TRUE(e.message().contains(QStringLiteral("outro programa"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("não terminou em 2 segundos"))) << qPrintable(e.message());
     }
-    EXPECT_LT(timer.elapsed(), (kStateWriteBound + std::chrono::seconds(20)).count() * 1000);
+    EXPECT_LT(timer.elapsed(), (bound + std::chrono::seconds(20)).count() * 1000);
     hold.rollback();
     EXPECT_EQ(savedState(edition), QStringLiteral("SP"));
 }

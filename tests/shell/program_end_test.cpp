@@ -73,6 +73,37 @@ QStringList mappedUnder(qint64 pid, const QString& folder)
     return files;
 }
 
+// Whether another connection to the edition has a statement starting with
+// `sql` under way (waiting for a row a transaction of db holds, say).
+bool anotherConnectionRuns(EditionDatabase& db, const QString& sql)
+{
+    return db.query(QStringLiteral("select count(*) N from MON$STATEMENTS where MON$ATTACHMENT_ID <> "
+                                   "CURRENT_CONNECTION and MON$STATE = 1 and MON$SQL_TEXT starting with '%1'")
+                        .arg(sql))
+               .row(0)
+               .integer(QStringLiteral("N"))
+           > 0;
+}
+
+// An environment variable set for the programs a test starts, and restored.
+struct ScopedVariable {
+    const char* name;
+    QByteArray before;
+    bool was;
+    ScopedVariable(const char* n, const QByteArray& value)
+        : name(n), before(qgetenv(n)), was(qEnvironmentVariableIsSet(n))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (was)
+            qputenv(name, before);
+        else
+            qunsetenv(name);
+    }
+};
+
 qint64 priceRows(const QString& edition)
 {
     Edition e;
@@ -176,7 +207,14 @@ TEST(ProgramEnd, CtrlCWhileEstadoWaitsStopsWithOneAndSavesNothing)
         QProcess run;
         run.start(cliProgram(), {QStringLiteral("--banco"), edition, QStringLiteral("estado"), QStringLiteral("MG")});
         ASSERT_TRUE(run.waitForStarted());
-        ASSERT_FALSE(run.waitForFinished(3000)) << qPrintable(QString::fromUtf8(run.readAllStandardError()));
+        // Until its change of the row waits for this test's.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return run.state() != QProcess::Running
+                       || anotherConnectionRuns(holder.db(), QStringLiteral("UPDATE FARPARAMETROS"));
+            },
+            60000));
+        ASSERT_EQ(run.state(), QProcess::Running) << qPrintable(QString::fromUtf8(run.readAllStandardError()));
         ::kill(pid_t(run.processId()), signal);
         const bool ended = run.waitForFinished(15000);
         if (!ended)
@@ -232,8 +270,9 @@ TEST(ProgramEnd, LockFilesLiveInTheProgramsOwnFolder)
 // work.
 TEST(ProgramEnd, AStartTheEngineDoesNotAnswerSaysWhichFileAndFolderAndEnds)
 {
-    const std::chrono::seconds patience =
-        std::chrono::duration_cast<std::chrono::seconds>(startBound()) + std::chrono::seconds(30);
+    // The programs started here give up after two seconds; theirs is 20.
+    const ScopedVariable bound("FARQ_LIMITE_INICIO_MS", "2000");
+    const std::chrono::seconds patience = std::chrono::seconds(2 + 30);
     {
         SCOPED_TRACE("a lock held by another connection");
         const QString edition = test::editionCopy(test::clearEdition(60));

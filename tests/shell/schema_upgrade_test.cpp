@@ -189,3 +189,39 @@ TEST(SchemaUpgrade, AfterANewEditionTheProbeWaitsForTheNextStart)
     EXPECT_NO_THROW(openStates(db));
     EXPECT_EQ(rec.statements.size(), 5);
 }
+
+// A start cancelled at its bound (another program holds the row its upgrade
+// changes) stops at once: a retry of the cancelled statement waited again,
+// the start's thread stayed inside the engine after the bound, and the
+// program could only be ended by force, leaving its locks behind.
+TEST(SchemaUpgrade, AStartCancelledAtItsBoundGivesItsThreadBack)
+{
+    const QString path = test::editionCopy(test::clearEdition(60));
+    EditionDatabase holder;
+    holder.connect(path);
+    holder.execute(QStringLiteral("UPDATE FARESTADOS SET ALIQUOTAGENERICO = NULL"));
+    auto hold = holder.begin(EditionDatabase::Transaction::Kind::ReadWrite);
+    hold.execute(QStringLiteral("UPDATE FARESTADOS SET DESCRICAO = DESCRICAO WHERE ESTADO = 'MG'"));
+
+    bool timedOut = false;
+    try {
+        runWithinBound(
+            [&] {
+                EditionDatabase db;
+                db.connect(path);
+                upgradeAtStart(db);
+            },
+            path, std::chrono::milliseconds(2000));
+    } catch (const EngineTimeout& e) {
+        timedOut = true;
+        EXPECT_FALSE(e.stuck()) << qPrintable(e.message());
+    }
+    EXPECT_TRUE(timedOut);
+    hold.rollback();
+    // The edition is left for the next start to finish.
+    upgradeAtStart(holder);
+    EXPECT_EQ(holder.query(QStringLiteral("select count(*) N from FARESTADOS where ALIQUOTAGENERICO is null"))
+                  .row(0)
+                  .integer(QStringLiteral("N")),
+              0);
+}
