@@ -373,7 +373,7 @@ std::vector<unsigned char> buildDpb(const ConnectionSettings& s, bool forCreate)
         // traffic is encrypted with the cipher the server offers. Rows come
         // in packets as large as the protocol allows, so a page or an export
         // needs few round trips.
-        dpb->insertInt(&st, isc_dpb_connect_timeout, kServerConnectTimeoutSeconds);
+        dpb->insertInt(&st, isc_dpb_connect_timeout, serverConnectTimeoutSeconds());
         dpb->insertString(&st, isc_dpb_config,
                           "AuthClient = Srp256, Srp\n"
                           "WireCrypt = Required\n"
@@ -1097,6 +1097,11 @@ std::chrono::milliseconds startBound()
     bool ok = false;
     const qint64 ms = qEnvironmentVariableIntValue("FARQ_LIMITE_INICIO_MS", &ok);
     return ok && ms > 0 ? std::chrono::milliseconds(ms) : kStartBound;
+}
+
+int serverConnectTimeoutSeconds()
+{
+    return int(std::clamp<qint64>(startBound().count() / 2000, 1, kServerConnectTimeoutSeconds));
 }
 
 void runWithinBound(const std::function<void()>& work, const QString& path, std::chrono::milliseconds bound)

@@ -24,8 +24,11 @@ struct ConnectionSettings {
     EditionLocation location;
 };
 
-// How long a connection to a server waits for it to answer.
+// How long a connection to a server waits for it to answer: half the start's
+// bound, at most kServerConnectTimeoutSeconds (the programs' own bound gives
+// exactly that).
 inline constexpr int kServerConnectTimeoutSeconds = 10;
+int serverConnectTimeoutSeconds();
 
 // A served edition's failures, each with its Portuguese message (the
 // password never in it).

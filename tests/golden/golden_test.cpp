@@ -8,6 +8,7 @@
 #include "shell/database.h"
 #include "support/edition_fixture.h"
 #include "support/firebird_server.h"
+#include "support/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,30 +198,14 @@ public:
                                 ? QLocale::c()
                                 : QLocale(locale));
     }
-    ~CaseEnvironment()
-    {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                qputenv(it->first.constData(), *it->second);
-            else
-                qunsetenv(it->first.constData());
-        }
-        QLocale::setDefault(previous_);
-    }
+    ~CaseEnvironment() { QLocale::setDefault(previous_); }
     CaseEnvironment(const CaseEnvironment&) = delete;
     CaseEnvironment& operator=(const CaseEnvironment&) = delete;
 
 private:
-    void set(const QString& name, const QString& value)
-    {
-        const QByteArray key = name.toLocal8Bit();
-        saved_.emplace_back(key, qEnvironmentVariableIsSet(key.constData())
-                                     ? std::optional<QByteArray>(qgetenv(key.constData()))
-                                     : std::nullopt);
-        qputenv(key.constData(), value.toLocal8Bit());
-    }
+    void set(const QString& name, const QString& value) { variables_.set(name.toLocal8Bit(), value.toLocal8Bit()); }
 
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
+    test::ScopedEnvironment variables_;
     QLocale previous_;
 };
 

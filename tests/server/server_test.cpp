@@ -6,6 +6,7 @@
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 #include "support/firebird_server.h"
+#include "support/scoped_environment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -350,6 +351,9 @@ TEST_F(Served, ASilentServerIsGivenUp)
     ASSERT_EQ(::listen(s, 8), 0);
     ASSERT_EQ(::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len), 0);
     const int port = ntohs(a.sin_port);
+    // Given up within half the start's bound: one second here, ten for the
+    // programs' own bound.
+    const test::ScopedEnvironment bound("FARQ_LIMITE_INICIO_MS", "2000");
     const test::CliRun r =
         cliAs(reader(), readerPassword(),
               QStringList{"--banco", QStringLiteral("127.0.0.1/%1:/dados/FARQDB.GDB").arg(port)} + kPage, 60000);

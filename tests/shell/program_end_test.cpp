@@ -6,6 +6,7 @@
 #include "shell/database.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
+#include "support/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,25 +85,6 @@ bool anotherConnectionRuns(EditionDatabase& db, const QString& sql)
                .integer(QStringLiteral("N"))
            > 0;
 }
-
-// An environment variable set for the programs a test starts, and restored.
-struct ScopedVariable {
-    const char* name;
-    QByteArray before;
-    bool was;
-    ScopedVariable(const char* n, const QByteArray& value)
-        : name(n), before(qgetenv(n)), was(qEnvironmentVariableIsSet(n))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedVariable()
-    {
-        if (was)
-            qputenv(name, before);
-        else
-            qunsetenv(name);
-    }
-};
 
 qint64 priceRows(const QString& edition)
 {
@@ -271,7 +253,7 @@ TEST(ProgramEnd, LockFilesLiveInTheProgramsOwnFolder)
 TEST(ProgramEnd, AStartTheEngineDoesNotAnswerSaysWhichFileAndFolderAndEnds)
 {
     // The programs started here give up after two seconds; theirs is 20.
-    const ScopedVariable bound("FARQ_LIMITE_INICIO_MS", "2000");
+    const test::ScopedEnvironment bound("FARQ_LIMITE_INICIO_MS", "2000");
     const std::chrono::seconds patience = std::chrono::seconds(2 + 30);
     {
         SCOPED_TRACE("a lock held by another connection");

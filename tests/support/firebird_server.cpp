@@ -62,7 +62,17 @@ struct FirebirdServer::Impl {
 
 FirebirdServer::FirebirdServer(ServerOptions options) : d(std::make_unique<Impl>()) { d->options = std::move(options); }
 
-FirebirdServer::~FirebirdServer() { stop(); }
+// The test is over: the server has a moment to end as its service would,
+// then is ended at once (its root, lock folder and files are the test's
+// own). Ending on SIGTERM took the server up to 15 s after some cases.
+FirebirdServer::~FirebirdServer()
+{
+    if (!running())
+        return;
+    d->process.terminate();
+    if (!d->process.waitForFinished(1000))
+        kill();
+}
 
 QString FirebirdServer::serverProgram()
 {
