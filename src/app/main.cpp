@@ -1,4 +1,5 @@
 // The reader's window.
+#include "shell/edition_lookup.h"
 #include "shell/interruption.h"
 #include "shell/ui/UFarmaquiMenu.h"
 #include "shell/ui/application.h"
@@ -6,6 +7,23 @@
 #include "shell/ui/language.h"
 
 #include <QMessageBox>
+
+namespace {
+
+// --banco ARQUIVO (or --banco=ARQUIVO), as the command line takes it.
+QString bancoOption(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a.startsWith(QLatin1String("--banco=")))
+            return a.mid(8);
+        if (a == QLatin1String("--banco") && i + 1 < arguments.size())
+            return arguments.at(i + 1);
+    }
+    return QString();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,14 +36,29 @@ int main(int argc, char** argv)
     farq::EditionDatabase::prepareClientEnvironment();
 
     TFFarmaquiMenu window;
-    QString error;
-    if (!window.FormCreate(QString(), &error)) {
-        if (farq::interruption::requested())
-            return 0;
-        QMessageBox::critical(nullptr, QStringLiteral("Revista Eletrônica"), error);
-        if (farq::engineAbandoned())
-            farq::quickExit(1);
-        return 1;
+    const farq::EditionChoice choice = farq::lookUpEdition(bancoOption(QCoreApplication::arguments()));
+    if (choice.found()) {
+        // The engine's lock folder follows the edition, before it is opened.
+        farq::EditionDatabase::prepareClientEnvironment(choice.text);
+        QString error;
+        if (!window.FormCreate(choice.text, &error)) {
+            if (farq::interruption::requested())
+                return 0;
+            QMessageBox::critical(nullptr, QStringLiteral("Revista Eletrônica"), error);
+            if (farq::engineAbandoned())
+                farq::quickExit(1);
+            return 1;
+        }
+    } else {
+        // A first start: the window offers the installation of the edition.
+        try {
+            const QString first = farq::firstEditionPath();
+            farq::EditionDatabase::prepareClientEnvironment(first);
+            window.FormCreateWithoutEdition(first);
+        } catch (const farq::Error& e) {
+            QMessageBox::critical(nullptr, QStringLiteral("Revista Eletrônica"), e.message());
+            return 1;
+        }
     }
     if (farq::interruption::requested())
         return 0;

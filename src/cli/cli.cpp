@@ -2,6 +2,7 @@
 
 #include "cli/commands/commands.h"
 #include "shell/database.h"
+#include "shell/edition_lookup.h"
 #include "shell/interruption.h"
 
 #include <exception>
@@ -26,12 +27,29 @@ const std::vector<Command>& commands()
     return table;
 }
 
+const std::vector<GeneralOption>& generalOptions()
+{
+    static const std::vector<GeneralOption> options = {
+        {QStringLiteral("--banco ARQUIVO"),
+         QStringLiteral("banco da edição; sem ela, a configuração \"banco\" do usuário,\n"
+                        "FARQDB.GDB ao lado do programa ou FARQDB.GDB na pasta de dados\n"
+                        "do usuário, nessa ordem")},
+        {QStringLiteral("--help"), QStringLiteral("mostra esta ajuda; COMANDO --help mostra a do comando")},
+    };
+    return options;
+}
+
 QString generalHelp(const std::vector<Command>& table)
 {
-    QString t = QStringLiteral("uso: farmaquion-cli [--banco ARQUIVO] COMANDO [opções]\n\n"
-                               "  --banco ARQUIVO   banco da edição (padrão: FARQDB.GDB ao lado do programa)\n"
-                               "  --help            mostra esta ajuda; COMANDO --help mostra a do comando\n\n"
-                               "comandos:\n");
+    QString t = QStringLiteral("uso: farmaquion-cli [--banco ARQUIVO] COMANDO [opções]\n\n");
+    constexpr int kColumn = 20;
+    for (const GeneralOption& o : generalOptions()) {
+        const QStringList lines = o.help.split(QLatin1Char('\n'));
+        t += QStringLiteral("  %1%2\n").arg(o.synopsis.leftJustified(kColumn - 2), lines.first());
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            t += QString(kColumn, QLatin1Char(' ')) + lines.at(i) + QLatin1Char('\n');
+    }
+    t += QStringLiteral("\ncomandos:\n");
     for (const Command& c : table)
         t += QStringLiteral("  %1\n").arg(c.usage);
     return t;
@@ -85,8 +103,19 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
 
     const Args parsed(name, args, command->options);
     Edition edition;
-    if (command->needsEdition) {
-        const QString path = banco.isEmpty() ? EditionDatabase::defaultEditionPath() : banco;
+    QString firstEdition;
+    const EditionChoice choice = command->needsEdition ? lookUpEdition(banco) : EditionChoice{};
+    if (command->needsEdition && !choice.found()) {
+        if (!command->makesEdition)
+            throw Failure(QStringLiteral("nenhuma edição encontrada. Procurei em:\n  ")
+                          + placesLooked().join(QStringLiteral("\n  "))
+                          + QStringLiteral("\nInstale uma edição com: farmaquion-cli nova-edicao ARQUIVO"));
+        firstEdition = firstEditionPath();
+        EditionDatabase::prepareClientEnvironment(firstEdition);
+    } else if (command->needsEdition) {
+        const QString path = choice.text;
+        // The engine's lock folder follows the edition, before it is opened.
+        EditionDatabase::prepareClientEnvironment(path);
         try {
             // A start never waits silently for an engine that does not answer.
             runWithinBound(
@@ -102,7 +131,7 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
                           + e.message());
         }
     }
-    Context ctx{edition, out, err};
+    Context ctx{edition, out, err, firstEdition};
     return command->run(ctx, parsed);
 }
 

@@ -25,7 +25,16 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 // The same over another command table (tests of the boundary).
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const std::vector<Command>& table);
 
-// The general help: the usage line of every command of the table.
+// The options before the command, as the general help and the manual page
+// show them: "--banco ARQUIVO" and its explanation (lines split by "\n").
+struct GeneralOption {
+    QString synopsis;
+    QString help;
+};
+const std::vector<GeneralOption>& generalOptions();
+
+// The general help: the general options and the usage line of every command
+// of the table.
 QString generalHelp(const std::vector<Command>& table = commands());
 
 } // namespace farq::cli

@@ -30,6 +30,9 @@ struct Context {
     Edition& edition;
     QTextStream& out; // UTF-8, the command's result only
     QTextStream& err; // messages, warnings, progress
+    // Where the user's first edition goes, for a command that makes one
+    // (makesEdition) when the lookup found none; edition is then not open.
+    QString firstEdition = {};
 };
 
 // Options of one command: --name VALUE, --name=VALUE, or a flag.
@@ -66,6 +69,9 @@ struct Command {
     std::vector<OptionSpec> options;
     std::function<int(Context&, const Args&)> run;
     bool needsEdition = true;
+    // Runs without an edition when none is found, to put the first one in
+    // the user's data folder (nova-edicao).
+    bool makesEdition = false;
 };
 
 // Every command, in the order of the general help.

@@ -365,9 +365,15 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
         if (hooks.step)
             hooks.step(s);
     };
-    const QString openedPath = edition.db().path();
+    const bool first = !edition.db().isConnected();
+    const QString openedPath = first ? request.target : edition.db().path();
     if (openedPath.isEmpty())
         throw InstallError(QStringLiteral("Nenhuma edição está aberta."));
+    if (first && QFileInfo::exists(openedPath))
+        throw InstallError(QStringLiteral("Já existe uma edição em %1.").arg(shown(openedPath)));
+    if (first && !QDir().mkpath(QFileInfo(openedPath).absolutePath()))
+        throw InstallError(
+            QStringLiteral("Não foi possível criar a pasta %1.").arg(shown(QFileInfo(openedPath).absolutePath())));
     // The file itself, when the edition is reached through a link: the new
     // edition takes its place in its own folder and the link keeps working.
     const QString canonical = QFileInfo(openedPath).canonicalFilePath();
@@ -390,8 +396,10 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
         copyInto(request.source, target, hooks);
         target.close();
     }
-    // The new edition gets the access rights of the one it replaces.
-    QFile::setPermissions(temporary.path(), QFileInfo(editionPath).permissions());
+    // The new edition gets the access rights of the one it replaces (a first
+    // edition keeps the user's own: read and write for the user alone).
+    if (!first)
+        QFile::setPermissions(temporary.path(), QFileInfo(editionPath).permissions());
     checkHeader(temporary.path(), request.source);
 
     {
@@ -421,7 +429,8 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
 
         step(InstallStep::Updating);
         try {
-            copy.execute(restoreStateStatement(request.state));
+            if (!first)
+                copy.execute(restoreStateStatement(request.state));
             copy.disconnect();
         } catch (const DatabaseError& e) {
             throw InstallError(QStringLiteral("Não foi possível gravar o estado na nova edição: %1").arg(e.message()));
@@ -432,13 +441,15 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
     // The new file is complete and checked: the edition's connection closes
     // and the new file takes the edition's name in one step.
     ReopenOnFailure reopen(edition, openedPath);
+    if (first)
+        reopen.disarm();
     try {
         edition.db().disconnect();
     } catch (const DatabaseError&) {
         // Detached all the same.
     }
     QString backupProblem;
-    const QString previous = keepPrevious(editionPath, &backupProblem);
+    const QString previous = first ? QString() : keepPrevious(editionPath, &backupProblem);
     std::error_code ec;
     std::filesystem::rename(fsPath(temporary.path()), fsPath(editionPath), ec);
     if (ec) {

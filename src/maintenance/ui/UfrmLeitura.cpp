@@ -181,7 +181,8 @@ void TfrmLeitura::RzBitBtn2Click()
         return yes;
     };
     hooks.write = copyWrite;
-    farq::maintenance::InstallRequest request{.source = edtPath->text(), .state = context_.shared.savedState};
+    farq::maintenance::InstallRequest request{
+        .source = edtPath->text(), .state = context_.shared.savedState, .target = context_.firstEdition};
 
     // The window lets its events run between steps: the button waits.
     RzBitBtn2->setEnabled(false);

@@ -34,6 +34,11 @@ public:
     // empty), sets the title, lbEstado and lbCrypto. Returns false with the
     // reason (naming the file) when the edition cannot be opened.
     bool FormCreate(const QString& path, QString* error);
+    // No edition was found: the window opens all the same with what works
+    // without one (Leitura Nova Edição, which puts the first edition at
+    // firstEdition, the manuals, Sair) and says so on the main page.
+    void FormCreateWithoutEdition(const QString& firstEdition);
+    bool hasEdition() { return edition_.db().isConnected(); }
     // Schema check and upgrade, run once when the window is first shown.
     // Returns false with the reason when the edition cannot be upgraded.
     bool FormShow(QString* error);
@@ -68,6 +73,7 @@ public:
     QLabel* lbTissBusca = nullptr;
     QLabel* lbTUSSBusca = nullptr;
     QTextEdit* Editor = nullptr;
+    QWidget* pnlSemEdicao = nullptr; // the word on the main page while there is no edition
 
     struct MenuItem;
 

@@ -31,6 +31,9 @@ struct WindowContext {
     // The parameters row changed (a state saved, a new edition installed):
     // whoever owns the title reads it again.
     std::function<void()> paramsChanged;
+    // Where the first edition goes while none is open (the user's data
+    // folder); empty while an edition is open.
+    QString firstEdition;
 
     bool coded() const { return edition.coded(); } // lbCrypto "S"
 };
