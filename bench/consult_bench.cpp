@@ -3,12 +3,12 @@
 // (goal: at most 1.5 times the fetch), and showing a 20,000-line page in the
 // window (goal: under 1 s).
 #include "bench_edition.h"
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
 #include "consult/ui/consult_page.h"
 #include "edition_generator.h"
-#include "shell/edition.h"
 
 #include <QApplication>
 #include <QComboBox>

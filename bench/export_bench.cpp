@@ -16,7 +16,7 @@
 #include "export/export_query.h"
 #include "export/export_writer.h"
 
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

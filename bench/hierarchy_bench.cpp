@@ -4,10 +4,10 @@
 // with materials, which reads every price row and so runs once when the
 // window opens; and a node's page.
 #include "bench_edition.h"
+#include "catalogue/edition.h"
 #include "consult/hierarchy_page.h"
 #include "edition_generator.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Speed of the price choice over the rows of a page, and of the oncological
 // decision read once per run against asking the edition about every row.
+#include "catalogue/edition.h"
 #include "catalogue/price_rule.h"
 #include "edition_generator.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,9 +13,9 @@
 #include "bench_edition.h"
 #include "edition_generator.h"
 
+#include "catalogue/edition.h"
 #include "print/pdf_writer.h"
 #include "reports/price_report.h"
-#include "shell/edition.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 // database and showing it in the window (goal: at most 1.5 times the fetch),
 // and writing its text file.
 #include "bench_edition.h"
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
 #include "consult/ui/UFarmaquiConsMediSubs.h"
 #include "edition_generator.h"
-#include "shell/edition.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,16 +9,16 @@
 //
 // The edition is copied first (the installation of a new edition would
 // replace it); the table lists the actions, slowest freeze first.
+#include "app/UFarmaquiMenu.h"
+#include "app/application.h"
+#include "app/language.h"
 #include "consult/page_catalogue.h"
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
 #include "edition_generator.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "print/ui/print_preview.h"
-#include "shell/ui/UFarmaquiMenu.h"
-#include "shell/ui/application.h"
-#include "shell/ui/desktop.h"
-#include "shell/ui/language.h"
+#include "widgets/desktop.h"
 
 #include <QAbstractItemView>
 #include <QAction>

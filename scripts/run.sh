@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# Only what this command runs: the two programs, the generator of the demo
+# edition and the manuals (tests and benchmarks are built by scripts/test.sh).
+cmake --build build -j"$(nproc)" --target farmaquion farmaquion-cli gerar-edicao manuais
 
 BIN=build/bin
 if [ ! -f "$BIN/FARQDB.GDB" ]; then

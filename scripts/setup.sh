@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the reader needs on Debian 12 and builds it in ./build.
+# Installs what the reader needs on Debian 12 and configures ./build; the
+# caller builds what it needs. Extra arguments go to cmake's configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,5 +27,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"

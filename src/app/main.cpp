@@ -1,10 +1,10 @@
 // The reader's window.
+#include "app/UFarmaquiMenu.h"
+#include "app/application.h"
+#include "app/language.h"
 #include "shell/edition_lookup.h"
 #include "shell/interruption.h"
-#include "shell/ui/UFarmaquiMenu.h"
-#include "shell/ui/application.h"
-#include "shell/ui/desktop.h"
-#include "shell/ui/language.h"
+#include "widgets/desktop.h"
 
 #include <QMessageBox>
 

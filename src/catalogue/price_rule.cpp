@@ -2,8 +2,8 @@
 
 #include "catalogue/state_rules.h"
 
+#include "catalogue/edition.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "catalogue/state_rules.h"
 
+#include "catalogue/edition.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 
 namespace farq::price {
 namespace {

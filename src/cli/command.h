@@ -2,7 +2,7 @@
 // Commands of farmaquion-cli. Each command lives in its own file under
 // commands/ and describes itself through a function of commands/commands.h;
 // the table of every command is commands() (cli.cpp).
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "shell/errors.h"
 
 #include <QMap>

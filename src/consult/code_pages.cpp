@@ -1,7 +1,7 @@
 #include "consult/code_pages.h"
 
+#include "catalogue/edition.h"
 #include "consult/row_rules.h"
-#include "shell/edition.h"
 
 #include <limits>
 

@@ -1,10 +1,10 @@
 #include "consult/hierarchy_page.h"
 
+#include "catalogue/edition.h"
 #include "catalogue/price_rule.h"
 #include "consult/row_rules.h"
 #include "shell/codec.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 
 #include <cmath>
 

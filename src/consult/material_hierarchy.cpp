@@ -1,6 +1,6 @@
 #include "consult/material_hierarchy.h"
 
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 
 #include <algorithm>
 #include <optional>

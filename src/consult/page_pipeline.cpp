@@ -1,7 +1,7 @@
 #include "consult/page_pipeline.h"
 
+#include "catalogue/edition.h"
 #include "consult/page_document.h"
-#include "shell/edition.h"
 
 #include <QTextDocument>
 #include <QThread>

@@ -1,9 +1,9 @@
 #include "consult/page_runner.h"
 
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "shell/cipher.h"
 #include "shell/codec.h"
-#include "shell/edition.h"
 #include "shell/output_file.h"
 
 #include <cmath>

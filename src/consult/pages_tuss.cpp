@@ -3,10 +3,10 @@
 // and/or a laboratory, with a product line at every change of product; the
 // search finds every presentation of one TUSS code, taken exactly as typed,
 // and shows its EAN and TISS codes.
+#include "catalogue/edition.h"
 #include "consult/code_pages.h"
 #include "consult/page_catalogue.h"
 #include "consult/row_rules.h"
-#include "shell/edition.h"
 
 namespace farq::consult {
 namespace {

@@ -1,8 +1,8 @@
 #include "consult/substance_list.h"
 
+#include "catalogue/edition.h"
 #include "shell/cipher.h"
 #include "shell/codec.h"
-#include "shell/edition.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "export/export_selection.h"
 
+#include "catalogue/edition.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 #include "shell/ordering.h"
 
 namespace farq::exporter {

@@ -2,7 +2,7 @@
 
 #include "catalogue/state_rules.h"
 
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "shell/output_file.h"
 
 #include <QIODevice>

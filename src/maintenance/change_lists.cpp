@@ -1,9 +1,9 @@
 #include "maintenance/change_lists.h"
 
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "print/print_form.h"
 #include "shell/codec.h"
-#include "shell/edition.h"
 
 #include <QRegularExpression>
 

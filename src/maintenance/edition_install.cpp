@@ -1,8 +1,8 @@
 #include "maintenance/edition_install.h"
 
 #include "catalogue/schema.h"
+#include "catalogue/schema_upgrade.h"
 #include "shell/database.h"
-#include "shell/schema_upgrade.h"
 
 #include <QDir>
 #include <QFile>

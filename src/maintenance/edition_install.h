@@ -11,7 +11,7 @@
 // atomic rename; the previous edition stays beside it as one backup file.
 // Any failure before the rename leaves the edition as it was, still open,
 // and removes the temporary file.
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "shell/errors.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "maintenance/parameters.h"
 
+#include "catalogue/edition.h"
+#include "catalogue/schema_upgrade.h"
 #include "catalogue/state_rules.h"
-#include "shell/edition.h"
-#include "shell/schema_upgrade.h"
 
 #include <QLocale>
 

@@ -1,11 +1,11 @@
 #include "reports/price_report.h"
 
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/row_blocks.h"
 #include "print/print_form.h"
 #include "shell/codec.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 #include "shell/ordering.h"
 
 #include <algorithm>

@@ -658,6 +658,13 @@ QString notAnswering(const QString& path, std::chrono::milliseconds bound)
 
 } // namespace
 
+std::chrono::milliseconds startBound()
+{
+    bool ok = false;
+    const qint64 ms = qEnvironmentVariableIntValue("FARQ_LIMITE_INICIO_MS", &ok);
+    return ok && ms > 0 ? std::chrono::milliseconds(ms) : kStartBound;
+}
+
 void runWithinBound(const std::function<void()>& work, const QString& path, std::chrono::milliseconds bound)
 {
     struct Shared {

@@ -199,6 +199,10 @@ inline const QString kLockFolderPrefix = QStringLiteral("/tmp/farmaquion-firebir
 // How long a start (connecting, reading the parameters, upgrading the
 // schema) waits for the engine before it gives up and says why.
 inline constexpr std::chrono::milliseconds kStartBound{20000};
+// The bound a start uses: kStartBound, unless FARQ_LIMITE_INICIO_MS names
+// another (tests shorten it so that a start that must time out does so in
+// seconds).
+std::chrono::milliseconds startBound();
 
 // The engine did not answer within a start's bound. stuck(): it did not even
 // give its thread back, so the process can only end without the engine's own
@@ -217,7 +221,7 @@ private:
 // EngineTimeout with a message that names the file and the lock folder. The
 // work's own failures are thrown as they are.
 void runWithinBound(const std::function<void()>& work, const QString& path,
-                    std::chrono::milliseconds bound = kStartBound);
+                    std::chrono::milliseconds bound = startBound());
 // True once a start's work stayed inside the engine after its bound.
 bool engineAbandoned();
 // Ends the process now with code, without the engine's shutdown (which would

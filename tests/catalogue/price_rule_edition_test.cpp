@@ -1,8 +1,8 @@
 // The oncological decision read once per run against generated editions:
 // it must agree, row by row, with asking the edition about every row.
+#include "catalogue/edition.h"
 #include "catalogue/price_rule.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "catalogue/schema_upgrade.h"
 #include "shell/database.h"
-#include "shell/schema_upgrade.h"
 #include "support/edition_fixture.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The files the command line writes: never the edition it has open, never a
 // FIFO or a device, and on a full disk nothing but the earlier file and a
 // failure that says "disco cheio".
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 #include "support/small_disk.h"

@@ -1,7 +1,7 @@
 // nova-edicao, incluidos and excluidos through the real command line: exit
 // codes, what goes to stdout and stderr, and the edition after a refusal.
+#include "catalogue/edition.h"
 #include "maintenance/change_lists.h"
-#include "shell/edition.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 

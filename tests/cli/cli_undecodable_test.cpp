@@ -1,7 +1,7 @@
 // An edition whose coded names are damaged: the command line writes its page
 // or file with those names empty and says so once on stderr, with their
 // number, instead of one "Decrypt error" line per name.
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 #include "support/undecodable_names.h"

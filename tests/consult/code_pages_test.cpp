@@ -1,12 +1,12 @@
 // The pages of codes (catalogue code, EAN and TISS, TUSS): headings where the
 // codes begin, the queries as they are sent, the rows over small fixtures,
 // the typed codes' rules, and typed codes that must never reach the engine.
+#include "catalogue/edition.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
 #include "print_helpers.h"
 #include "shell/cipher.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // descriptions, their fields and toolbars, the typed TISS and TUSS codes and
 // the family the menu chose, the editable pages' print, Enter, and the
 // command line writing exactly what each window shows.
+#include "app/window_registry.h"
+#include "catalogue/edition.h"
 #include "consult/page_catalogue.h"
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
 #include "print/ui/print_preview.h"
 #include "print_helpers.h"
-#include "shell/edition.h"
-#include "shell/ui/window_registry.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 

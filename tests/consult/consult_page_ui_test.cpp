@@ -2,6 +2,8 @@
 // screen, the boxes, navigation, find, "Limpar seleção", the materials'
 // hierarchy panel, the print preview, and the command line showing the very
 // lines the window shows.
+#include "app/UFarmaquiMenu.h"
+#include "catalogue/edition.h"
 #include "consult/material_hierarchy.h"
 #include "consult/page_catalogue.h"
 #include "consult/ui/UFarmaquiConsMate.h"
@@ -10,8 +12,6 @@
 #include "print/ui/print_preview.h"
 #include "print_helpers.h"
 #include "sample_pages.h"
-#include "shell/edition.h"
-#include "shell/ui/UFarmaquiMenu.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"

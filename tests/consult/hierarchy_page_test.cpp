@@ -1,12 +1,12 @@
 // The material hierarchy page: the grid's path query and its keyword filter,
 // the node of a grid cell, the node's price query and page, and the one query
 // that marks the nodes with materials.
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/hierarchy_page.h"
 #include "consult/row_blocks.h"
 #include "shell/cipher.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <gtest/gtest.h>

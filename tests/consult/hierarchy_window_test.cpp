@@ -3,13 +3,13 @@
 // "Pesquisar", "Voltar " back to the grid as it was, the message of a node
 // without materials, and the command line writing the very lines the window
 // shows.
+#include "app/UFarmaquiMenu.h"
+#include "app/window_registry.h"
+#include "catalogue/edition.h"
 #include "consult/hierarchy_page.h"
 #include "consult/ui/UFarmaquiHierarquia.h"
 #include "consult/ui/state_list.h"
 #include "shell/database.h"
-#include "shell/edition.h"
-#include "shell/ui/UFarmaquiMenu.h"
-#include "shell/ui/window_registry.h"
 #include "support/edition_fixture.h"
 
 #include <QAction>

@@ -3,12 +3,12 @@
 // sends, its lists, every row of the substance page, and the text file.
 // Their whole pages are golden cases (tests/golden/consulta-*-laboratorio-*,
 // consulta-medicamentos-substancia-*).
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
 #include "consult/substance_list.h"
 #include "print_helpers.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <QDir>

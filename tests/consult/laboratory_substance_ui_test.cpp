@@ -2,14 +2,14 @@
 // Enter, "Avança" at the last laboratory, the substance page's "Limpar
 // seleção" and "Gerar .txt", the print's search text, the main menu, and the
 // command line writing the very lines (and file) the windows do.
+#include "app/UFarmaquiMenu.h"
+#include "catalogue/edition.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_print.h"
 #include "consult/ui/UFarmaquiConsMediSubs.h"
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
 #include "print_helpers.h"
-#include "shell/edition.h"
-#include "shell/ui/UFarmaquiMenu.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 

@@ -1,11 +1,11 @@
 // Pages written a batch of rows at a time and put into their document while
 // the rows are still read: the same lines, the same document, and failures
 // that reach the caller.
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_document.h"
 #include "consult/page_pipeline.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <QTextBlock>

@@ -2,12 +2,12 @@
 // the database as the window and the command line do. Their whole pages are
 // golden cases (tests/golden/consulta-*-produto-*); here, what the bytes of a
 // page do not show.
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/material_hierarchy.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
 #include "print_helpers.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "export/export_selection.h"
 #include "export/export_writer.h"
 
+#include "catalogue/edition.h"
 #include "export_test_support.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <QBuffer>

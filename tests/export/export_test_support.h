@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the export tests.
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 
 namespace farq::test {
 

@@ -6,9 +6,9 @@
 
 #include "export/export_writer.h"
 
+#include "catalogue/edition.h"
 #include "export_test_support.h"
 #include "shell/cipher.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 #include "support/undecodable_names.h"
 

@@ -5,8 +5,8 @@
 #include "export/export_selection.h"
 #include "export/export_writer.h"
 
+#include "catalogue/edition.h"
 #include "shell/codec.h"
-#include "shell/edition.h"
 #include "shell/output_file.h"
 #include "support/edition_fixture.h"
 

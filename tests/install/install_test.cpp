@@ -2,8 +2,8 @@
 // programs, their manuals and the Firebird root beside them, nothing of the tests. The
 // installed command line finds its edition beside itself, whatever the
 // working folder, and reads the root's own firebird.conf.
+#include "catalogue/edition.h"
 #include "cli/cli.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <QDir>

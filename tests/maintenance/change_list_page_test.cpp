@@ -1,8 +1,8 @@
 // The pages "Excluídos" and "Incluídos": opened from the menu with the whole
 // list, the filters as typed, "Limpar seleção", "Gerar .txt" and "Relatório".
+#include "app/UFarmaquiMenu.h"
 #include "maintenance/ui/change_list_page.h"
 #include "print/ui/print_preview.h"
-#include "shell/ui/UFarmaquiMenu.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"
 

@@ -1,11 +1,11 @@
 // The lists of excluded and included items: their statements byte for byte,
 // the filters, the rows read from an edition (clear and coded), the ".txt"
 // bytes and the printed list.
+#include "catalogue/edition.h"
 #include "maintenance/change_lists.h"
 #include "print/print_form.h"
 #include "shell/cipher.h"
 #include "shell/codec.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // backup) and the failure drills, after each of which the edition in use must
 // be intact, open and unchanged, with nothing temporary beside it.
 #include "catalogue/schema.h"
+#include "catalogue/schema_upgrade.h"
 #include "maintenance/edition_install.h"
 #include "shell/database.h"
-#include "shell/schema_upgrade.h"
 #include "support/edition_fixture.h"
 
 #include <QCryptographicHash>

@@ -1,9 +1,9 @@
 // "Leitura da nova edição": the window's look, its messages and step texts in
 // order, the main window's edition and title after an installation and after
 // a failure, and the program ending only after a success.
+#include "app/UFarmaquiMenu.h"
+#include "app/window_registry.h"
 #include "maintenance/ui/UfrmLeitura.h"
-#include "shell/ui/UFarmaquiMenu.h"
-#include "shell/ui/window_registry.h"
 #include "support/edition_fixture.h"
 
 #include <QAction>

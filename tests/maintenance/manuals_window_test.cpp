@@ -1,9 +1,9 @@
 // "Farmaquion - Manuais": each button asks the desktop to open its own manual
 // from the program's folder (a folder with blanks and accents among them),
 // every time; a missing manual or no viewer is said, not swallowed.
+#include "app/UFarmaquiMenu.h"
+#include "app/window_registry.h"
 #include "maintenance/ui/ufrmManuais.h"
-#include "shell/ui/UFarmaquiMenu.h"
-#include "shell/ui/window_registry.h"
 #include "support/edition_fixture.h"
 
 #include <QAction>

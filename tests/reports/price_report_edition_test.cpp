@@ -1,10 +1,10 @@
 // The price report against generated editions: the option window's lists,
 // the ranges and the ordering in clear and coded editions, the edition
 // filter, and the prices of states that no rate step of the report matches.
+#include "catalogue/edition.h"
 #include "consult/row_blocks.h"
 #include "reports/price_report.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 // The printed price report through the command line: a PDF of many pages
 // with the header band on every one, the landscape form for "ZF", and a
 // file that is written whole or not at all.
+#include "catalogue/edition.h"
 #include "cli/cli.h"
 #include "reports/price_report.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"
 

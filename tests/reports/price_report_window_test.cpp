@@ -2,10 +2,10 @@
 // the price-type boxes and their labels, the range lists, the preview with
 // "Salvar PDF", the print, and the command line giving the very text the
 // window reports.
+#include "catalogue/edition.h"
 #include "cli/cli.h"
 #include "print/ui/print_preview.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
-#include "shell/edition.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"
 

@@ -1,5 +1,5 @@
+#include "catalogue/edition.h"
 #include "maintenance/parameters.h"
-#include "shell/edition.h"
 #include "shell/ordering.h"
 #include "support/edition_fixture.h"
 

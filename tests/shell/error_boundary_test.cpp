@@ -1,11 +1,11 @@
 // The windows' one error boundary: a failure raised by an event handler is
 // shown with its message and the program goes on; the consultation page on an
 // edition that lacks a price column is the drill.
+#include "app/application.h"
+#include "catalogue/edition.h"
 #include "consult/page_catalogue.h"
 #include "consult/ui/consult_page.h"
 #include "shell/cipher.h"
-#include "shell/edition.h"
-#include "shell/ui/application.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 #include "support/undecodable_names.h"

@@ -1,3 +1,6 @@
+#include "app/UFarmaquiMenu.h"
+#include "app/language.h"
+#include "app/window_registry.h"
 #include "consult/ui/consult_page.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "maintenance/edition_install.h"
@@ -5,12 +8,9 @@
 #include "maintenance/ui/UfrmParametros.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "shell/mnemonics.h"
-#include "shell/ui/UFarmaquiMenu.h"
-#include "shell/ui/desktop.h"
-#include "shell/ui/language.h"
-#include "shell/ui/window_registry.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
+#include "widgets/desktop.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,10 +2,10 @@
 // names the column in Portuguese, reaches the caller as a database error, and
 // the command line ends with exit status 1 and the message, writing nothing
 // on stdout.
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
-#include "shell/edition.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 

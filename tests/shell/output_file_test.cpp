@@ -1,7 +1,7 @@
 // The one writer of the program's files: complete or nothing, the earlier
 // file kept on failure, the reason in Portuguese, and never the open edition
 // or a file that is not a regular one.
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "shell/output_file.h"
 #include "support/edition_fixture.h"
 #include "support/small_disk.h"

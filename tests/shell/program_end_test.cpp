@@ -2,8 +2,8 @@
 // command line stops with 1 and nothing half-written; a start whose engine
 // does not answer says which file and which lock folder, and ends; the
 // engine's lock files live in a folder of the programs' own.
+#include "catalogue/edition.h"
 #include "shell/database.h"
-#include "shell/edition.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 
@@ -56,7 +56,12 @@ QStringList mappedUnder(qint64 pid, const QString& folder)
     if (!maps.open(QIODevice::ReadOnly))
         return {};
     QStringList files;
-    const QString prefix = QDir(folder).canonicalPath() + QLatin1Char('/');
+    // A folder that does not exist holds nothing: its canonical path would be
+    // empty, and every file would seem to lie under it.
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return {};
+    const QString prefix = info.canonicalFilePath() + QLatin1Char('/');
     for (const QByteArray& line : maps.readAll().split('\n')) {
         const qsizetype at = line.indexOf('/');
         if (at < 0)
@@ -230,7 +235,7 @@ TEST(ProgramEnd, LockFilesLiveInTheProgramsOwnFolder)
 TEST(ProgramEnd, AStartTheEngineDoesNotAnswerSaysWhichFileAndFolderAndEnds)
 {
     const std::chrono::seconds patience =
-        std::chrono::duration_cast<std::chrono::seconds>(kStartBound) + std::chrono::seconds(30);
+        std::chrono::duration_cast<std::chrono::seconds>(startBound()) + std::chrono::seconds(30);
     {
         SCOPED_TRACE("a lock held by another connection");
         const QString edition = test::editionCopy(test::clearEdition(60));

@@ -1,6 +1,6 @@
+#include "catalogue/schema_upgrade.h"
 #include "catalogue/state_rules.h"
 #include "shell/database.h"
-#include "shell/schema_upgrade.h"
 #include "support/edition_fixture.h"
 #include "support/upgrade_state.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the windows' error boundary would show, recorded for as long as the
 // recorder lives (window tests only).
-#include "shell/ui/application.h"
+#include "app/application.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
+#include "app/application.h"
 #include "shell/database.h"
-#include "shell/ui/application.h"
 
 #include <QLocale>
 

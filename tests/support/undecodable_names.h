@@ -3,7 +3,7 @@
 // arrives: the presentations and product names of one product's price rows
 // and every name of the product list. Two faults: a letter that is no
 // hexadecimal digit, and a value of the start pair alone.
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "support/edition_fixture.h"
 
 namespace farq::test {

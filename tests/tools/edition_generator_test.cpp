@@ -1,6 +1,6 @@
+#include "catalogue/schema_upgrade.h"
 #include "shell/cipher.h"
 #include "shell/database.h"
-#include "shell/schema_upgrade.h"
 #include "support/edition_fixture.h"
 
 #include <QTemporaryDir>

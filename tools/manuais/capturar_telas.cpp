@@ -2,6 +2,8 @@
 // (docs/manuais/imagens), taken from the program's own windows on a
 // demonstration edition. Run by hand when the windows change:
 //     build/bin/capturar-telas docs/manuais/imagens
+#include "app/UFarmaquiMenu.h"
+#include "app/application.h"
 #include "consult/ui/consult_page.h"
 #include "edition_generator.h"
 #include "export/ui/UFarmaquiExporta.h"
@@ -10,8 +12,6 @@
 #include "maintenance/ui/change_list_page.h"
 #include "maintenance/ui/ufrmManuais.h"
 #include "shell/database.h"
-#include "shell/ui/UFarmaquiMenu.h"
-#include "shell/ui/application.h"
 
 #include <QAction>
 #include <QDir>

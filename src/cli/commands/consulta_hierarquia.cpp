@@ -1,8 +1,8 @@
 #include "cli/commands/consulta_hierarquia.h"
 
+#include "catalogue/edition.h"
 #include "consult/hierarchy_page.h"
 #include "consult/page_lines.h"
-#include "shell/edition.h"
 
 namespace farq::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include "consult/material_hierarchy.h"
 #include "consult/page_catalogue.h"
 #include "shell/database.h"
-#include "shell/ui/gradient_panel.h"
+#include "widgets/gradient_panel.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -1,10 +1,10 @@
 #include "consult/ui/UFarmaquiHierarquia.h"
 
+#include "catalogue/edition.h"
 #include "consult/ui/state_list.h"
 #include "consult/ui/text_page.h"
 #include "shell/database.h"
-#include "shell/edition.h"
-#include "shell/ui/gradient_panel.h"
+#include "widgets/gradient_panel.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 // Cells whose node has materials are marked, so the user sees where a double
 // click leads somewhere.
 #include "consult/hierarchy_page.h"
-#include "shell/ui/window_context.h"
+#include "widgets/window_context.h"
 
 #include <QAbstractTableModel>
 #include <QSet>

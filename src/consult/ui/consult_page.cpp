@@ -1,5 +1,6 @@
 #include "consult/ui/consult_page.h"
 
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "consult/page_document.h"
 #include "consult/page_pipeline.h"
@@ -8,9 +9,8 @@
 #include "consult/ui/text_page.h"
 #include "print/ui/print_preview.h"
 #include "shell/database.h"
-#include "shell/edition.h"
-#include "shell/ui/desktop.h"
-#include "shell/ui/gradient_panel.h"
+#include "widgets/desktop.h"
+#include "widgets/gradient_panel.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>

@@ -9,7 +9,7 @@
 #include "consult/page_runner.h"
 #include "consult/ui/page_windows.h"
 #include "consult/ui/state_list.h"
-#include "shell/ui/window_context.h"
+#include "widgets/window_context.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "consult/ui/state_list.h"
 
-#include "shell/ui/desktop.h"
+#include "widgets/desktop.h"
 
 #include <QHeaderView>
 #include <QLocale>

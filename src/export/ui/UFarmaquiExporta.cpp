@@ -2,9 +2,9 @@
 
 #include "export/export_writer.h"
 
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 #include "shell/interruption.h"
-#include "shell/ui/desktop.h"
+#include "widgets/desktop.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "maintenance/ui/UfrmLeitura.h"
 
-#include "shell/ui/desktop.h"
+#include "widgets/desktop.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

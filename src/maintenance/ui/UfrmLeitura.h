@@ -3,7 +3,7 @@
 // edition in use (maintenance/edition_install.h) and ends the program, which
 // the user starts again on the new edition.
 #include "maintenance/edition_install.h"
-#include "shell/ui/window_context.h"
+#include "widgets/window_context.h"
 
 #include <QDialog>
 #include <QMessageBox>

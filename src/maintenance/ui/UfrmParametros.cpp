@@ -1,8 +1,8 @@
 #include "maintenance/ui/UfrmParametros.h"
 
 #include "shell/database.h"
-#include "shell/ui/desktop.h"
-#include "shell/ui/gradient_panel.h"
+#include "widgets/desktop.h"
+#include "widgets/gradient_panel.h"
 
 #include <QComboBox>
 #include <QGroupBox>

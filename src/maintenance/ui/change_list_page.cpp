@@ -2,7 +2,7 @@
 
 #include "print/ui/print_preview.h"
 #include "shell/output_file.h"
-#include "shell/ui/gradient_panel.h"
+#include "widgets/gradient_panel.h"
 
 #include <QDate>
 #include <QFileDialog>

@@ -4,7 +4,7 @@
 // its three filters, grid, ";" text file and printed list. One class for the
 // twins; what differs is their description (maintenance/change_lists.h).
 #include "maintenance/change_lists.h"
-#include "shell/ui/window_context.h"
+#include "widgets/window_context.h"
 
 #include <QWidget>
 

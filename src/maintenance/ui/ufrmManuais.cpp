@@ -1,6 +1,6 @@
 #include "maintenance/ui/ufrmManuais.h"
 
-#include "shell/ui/gradient_panel.h"
+#include "widgets/gradient_panel.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

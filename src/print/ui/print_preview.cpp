@@ -1,7 +1,7 @@
 #include "print/ui/print_preview.h"
 
 #include "print/pdf_writer.h"
-#include "shell/ui/desktop.h"
+#include "widgets/desktop.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 
+#include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "print/ui/print_preview.h"
-#include "shell/edition.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // previews the report (with its print and "Salvar PDF"), "Imprimir" prints
 // it on the default printer. The report itself is reports/price_report.h.
 #include "reports/price_report.h"
-#include "shell/ui/window_context.h"
+#include "widgets/window_context.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "shell/ui/language.h"
+#include "app/language.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/schema_upgrade.h"
+#include "catalogue/schema_upgrade.h"
 
 #include "catalogue/state_rules.h"
 #include "shell/database.h"

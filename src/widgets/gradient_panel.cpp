@@ -1,4 +1,4 @@
-#include "shell/ui/gradient_panel.h"
+#include "widgets/gradient_panel.h"
 
 #include <QFont>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "shell/ui/application.h"
+#include "app/application.h"
 
 #include "shell/cipher.h"
 #include "shell/errors.h"

@@ -1,8 +1,8 @@
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 
 #include "catalogue/state_rules.h"
 
-#include "shell/schema_upgrade.h"
+#include "catalogue/schema_upgrade.h"
 
 namespace farq {
 

@@ -1,14 +1,14 @@
-#include "shell/ui/UFarmaquiMenu.h"
+#include "app/UFarmaquiMenu.h"
 
+#include "app/window_registry.h"
+#include "catalogue/schema_upgrade.h"
 #include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "shell/interruption.h"
 #include "shell/mnemonics.h"
-#include "shell/schema_upgrade.h"
-#include "shell/ui/desktop.h"
-#include "shell/ui/gradient_panel.h"
-#include "shell/ui/window_registry.h"
+#include "widgets/desktop.h"
+#include "widgets/gradient_panel.h"
 
 #include <QAction>
 #include <QApplication>

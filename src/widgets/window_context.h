@@ -4,7 +4,7 @@
 // chose, the report and export kinds, the free-trade-zone flag), plus the
 // hidden Editor through which consultation pages hand their text to a print.
 // No window reads the main window itself.
-#include "shell/edition.h"
+#include "catalogue/edition.h"
 
 #include <QChar>
 #include <QString>

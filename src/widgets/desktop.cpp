@@ -1,4 +1,4 @@
-#include "shell/ui/desktop.h"
+#include "widgets/desktop.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the menu, the tabs of consultations, the edition title and
 // the small values the other windows read.
-#include "shell/edition.h"
-#include "shell/ui/window_context.h"
+#include "catalogue/edition.h"
+#include "widgets/window_context.h"
 
 #include <QLabel>
 #include <QMainWindow>

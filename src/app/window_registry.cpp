@@ -1,4 +1,4 @@
-#include "shell/ui/window_registry.h"
+#include "app/window_registry.h"
 
 #include "consult/page_catalogue.h"
 #include "consult/ui/UFarmaquiConsMate.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Every window the main menu opens, by class name: how it is hosted and how
 // it is made from the shared context. One row per window.
-#include "shell/ui/window_context.h"
+#include "widgets/window_context.h"
 
 #include <QString>
 
