@@ -215,6 +215,7 @@ std::vector<Timed> runOnce(const QString& source)
         form->close();
     };
     measure(QStringLiteral("Abrir Paramêtros"), [&] { trigger(w, "Paramtros1Click"); });
+    measure(QStringLiteral("Abrir Relatório de Preços (Medicamentos)"), [&] { trigger(w, "RelatriodePreos1Click"); });
     measure(QStringLiteral("Fechar a aba da página de 5.000"), [&] {
         w.RzPageControl1->setCurrentIndex(1);
         w.RzPageControl1Close();

@@ -13,14 +13,16 @@ declare -A may=(
   [export]="shell catalogue"
   [maintenance]="shell catalogue print"
   [reports]="shell catalogue print consult"
+  [variation]="shell catalogue print maintenance"
   [widgets]="shell catalogue"
   [print/ui]="shell catalogue print widgets"
   [consult/ui]="shell catalogue print consult widgets print/ui"
   [export/ui]="shell catalogue export widgets"
   [maintenance/ui]="shell catalogue print maintenance widgets print/ui"
   [reports/ui]="shell catalogue print consult reports widgets print/ui consult/ui"
-  [cli]="shell catalogue print consult export maintenance reports"
-  [app]="shell catalogue print consult export maintenance reports widgets print/ui consult/ui export/ui maintenance/ui reports/ui"
+  [variation/ui]="shell catalogue print variation widgets print/ui"
+  [cli]="shell catalogue print consult export maintenance reports variation"
+  [app]="shell catalogue print consult export maintenance reports variation widgets print/ui consult/ui export/ui maintenance/ui reports/ui variation/ui"
 )
 
 # The layer of a path: its folder, with cli/commands counted as cli.

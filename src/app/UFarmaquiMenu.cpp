@@ -3,17 +3,19 @@
 #include "app/window_registry.h"
 #include "catalogue/schema_upgrade.h"
 #include "catalogue/state_rules.h"
-#include "export/ui/UFarmaquiExporta.h"
-#include "reports/ui/UFarmaquiRelatorioPreco.h"
+#include "consult/ui/consult_page.h"
+#include "maintenance/edition_install.h"
+#include "maintenance/served_edition.h"
 #include "shell/interruption.h"
 #include "shell/mnemonics.h"
+#include "variation/ui/counter_panel.h"
 #include "widgets/desktop.h"
 #include "widgets/gradient_panel.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -22,21 +24,20 @@
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
 
-TFFarmaquiMenu* FFarmaquiMenu = nullptr;
-
 namespace {
 
 enum class Act {
-    Tab,     // a consultation in a new tab
-    TabTiss, // lbTissBusca := family, then a tab
-    TabTuss, // lbTUSSBusca := family, then a tab
-    Report,  // report kind := family, the price report
+    Tab,       // a consultation in a new tab
+    TabTiss,   // the TISS family := family, then a tab
+    TabTuss,   // the TUSS family := family, then a tab
+    Report,    // report kind := family, the price report
+    Variation, // variation kind := family, the price variation in a tab
     NewEdition,
     Parameters,
     Export, // export preparation with the family
@@ -138,6 +139,7 @@ void TFFarmaquiMenu::buildShortcuts()
         {"acaoAbaAnterior",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
          &TFFarmaquiMenu::previousTab},
+        {"acaoCodigo", {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F2)}, &TFFarmaquiMenu::focusCodeField},
     };
     for (const Key& k : keys) {
         auto* a = new QAction(this);
@@ -154,6 +156,45 @@ void TFFarmaquiMenu::openMenuBar()
     const QList<QAction*> tops = menuBar()->actions();
     if (!tops.isEmpty())
         menuBar()->setActiveAction(tops.first());
+}
+
+void TFFarmaquiMenu::focusCodeField()
+{
+    if (pnlCodigo)
+        pnlCodigo->focusField();
+}
+
+QWidget* TFFarmaquiMenu::openProductPage(const farq::variation::CounterPresentation& presentation)
+{
+    // The family's product page, as its menu item opens it.
+    struct ProductPage {
+        char family;
+        const char* menu;
+        const char* caption;
+        const char* form;
+    } const pages[] = {
+        {'M', "Medicamentos", "Medicamento", "TFFarConsMedi"},
+        {'I', "Materiais", "Material", "TFFarConsMate"},
+        {'S', "Soluções", "Solução", "TFFarConsSol"},
+    };
+    const ProductPage* page = &pages[0];
+    for (const ProductPage& p : pages)
+        if (QLatin1Char(p.family) == presentation.family)
+            page = &p;
+    QWidget* form = OpenInTab(QLatin1String(page->form),
+                              QString::fromUtf8(page->menu) + QLatin1Char('-') + QString::fromUtf8(page->caption));
+    auto* consult = qobject_cast<farq::ui::ConsultPage*>(form);
+    if (!consult)
+        return form;
+    const auto& entries = consult->entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].code.trimmed() == presentation.productCode) {
+            consult->selectEntry(int(i));
+            consult->execute();
+            consult->findNext(presentation.presentation);
+            break;
+        }
+    return form;
 }
 
 void TFFarmaquiMenu::nextTab()
@@ -182,6 +223,7 @@ static const TFFarmaquiMenu::MenuItem kMenu[] = {
      'M'},
     {"Medicamentos", "", "", Act::Separator, "", 0},
     {"Medicamentos", "Relatório de Preços", "RelatriodePreos1Click", Act::Report, "TFFarRelatorioPreco", 'M'},
+    {"Medicamentos", "Variação de Preços", "VariacaodePrecos1Click", Act::Variation, "TFFarVariacaoPreco", 'M'},
     {"Materiais", "Laboratório", "Laboratrio1Click", Act::Tab, "TFFarConsMatLab", 0},
     {"Materiais", "Material", "medicamento2Click", Act::Tab, "TFFarConsMate", 0},
     {"Materiais", "Hierarquia", "Hierarquia1Click", Act::Tab, "TFFarHierarquia", 0},
@@ -192,6 +234,7 @@ static const TFFarmaquiMenu::MenuItem kMenu[] = {
     {"Materiais", "Consulta por Código TUSS", "ConsultaporCdigoTUSS2Click", Act::TabTuss, "TfrmConsultaPorTuss", 'I'},
     {"Materiais", "", "", Act::Separator, "", 0},
     {"Materiais", "Relatório de Preços", "RelatriodePreos2Click", Act::Report, "TFFarRelatorioPreco", 'I'},
+    {"Materiais", "Variação de Preços", "VariacaodePrecos2Click", Act::Variation, "TFFarVariacaoPreco", 'I'},
     {"Soluções", "Laboratório", "Laboratrio2Click", Act::Tab, "TFFarConsSolLab", 0},
     {"Soluções", "Solução", "Soluo1Click", Act::Tab, "TFFarConsSol", 0},
     {"Soluções", "Código Farmaquion", "Cdigo3Click", Act::Tab, "TFFarConsSolCod", 0},
@@ -201,6 +244,7 @@ static const TFFarmaquiMenu::MenuItem kMenu[] = {
     {"Soluções", "Consulta por Código TUSS", "ConsultaporCdigoTUSS3Click", Act::TabTuss, "TfrmConsultaPorTuss", 'S'},
     {"Soluções", "", "", Act::Separator, "", 0},
     {"Soluções", "Relatório de Preços", "RelatriodePreos3Click", Act::Report, "TFFarRelatorioPreco", 'S'},
+    {"Soluções", "Variação de Preços", "VariacaodePrecos3Click", Act::Variation, "TFFarVariacaoPreco", 'S'},
     {"Manutenção", "Leitura Nova Edição", "LeituraNovaEdio1Click", Act::NewEdition, "TfrmLeitura", 0},
     {"Manutenção", "Paramêtros", "Paramtros1Click", Act::Parameters, "TfrmParametros", 0},
     {"Manutenção", "", "", Act::Separator, "", 0},
@@ -222,36 +266,16 @@ static const TFFarmaquiMenu::MenuItem* menuTable(int* count)
 
 TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent), context_{edition_, shared_}
 {
-    FFarmaquiMenu = this;
     setObjectName(QStringLiteral("FFarmaquiMenu"));
     setWindowTitle(QStringLiteral("Revista Eletrônica"));
-    QFont f(QStringLiteral("Comic Sans MS"));
-    setFont(f);
+    setFont(farq::ui::menuFont());
     showMessage = [this](const QString& title, const QString& text) { QMessageBox::information(this, title, text); };
 
-    // Hidden labels whose captions are shared values.
-    auto hidden = [this](const char* name, const QString& caption) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(QLatin1String(name));
-        l->setVisible(false);
-        return l;
-    };
-    Label1 = hidden("Label1", farq::kVersionLabel);
-    lbVersaoCripto = hidden("lbVersaoCripto", QString::number(farq::kLastClearEdition));
-    lbCrypto = hidden("lbCrypto", QString());
-    lbEstado = hidden("lbEstado", QStringLiteral("SP"));
-    lbTissBusca = hidden("lbTissBusca", QStringLiteral("M"));
-    lbTUSSBusca = hidden("lbTUSSBusca", QStringLiteral("M"));
-    Editor = new QTextEdit(this);
-    Editor->setObjectName(QStringLiteral("Editor"));
-    Editor->setReadOnly(true);
-    Editor->setFont(QFont(QStringLiteral("Courier New")));
-    Editor->setVisible(false);
-    context_.printEditor = Editor;
     context_.paramsChanged = [this] {
         edition_.reloadParams();
         refreshTitle();
     };
+    context_.followNewEdition = [this] { return followNewEdition(); };
 
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
@@ -276,28 +300,48 @@ TFFarmaquiMenu::TFFarmaquiMenu(QWidget* parent) : QMainWindow(parent), context_{
         RzPageControl1Close();
     });
     setCentralWidget(RzPageControl1);
+
+    // The "Código" field above the tabs, for the code at the counter.
+    pnlCodigo = new farq::ui::CounterPanel(edition_, this);
+    pnlCodigo->state = [this] { return edition_.savedState(); };
+    auto* dock = new QDockWidget(this);
+    dock->setObjectName(QStringLiteral("dckCodigo"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    dock->setWidget(pnlCodigo);
+    addDockWidget(Qt::TopDockWidgetArea, dock);
+    connect(pnlCodigo, &farq::ui::CounterPanel::openProductPage, this,
+            [this](const farq::variation::CounterPresentation& p) { openProductPage(p); });
     setStyleSheet(QStringLiteral("QMainWindow { background: white; }"));
     buildMenu();
     buildShortcuts();
 }
 
-TFFarmaquiMenu::~TFFarmaquiMenu()
-{
-    if (FFarmaquiMenu == this)
-        FFarmaquiMenu = nullptr;
-}
+TFFarmaquiMenu::~TFFarmaquiMenu() = default;
 
-QString TFFarmaquiMenu::Crypt(const QString& action, const QString& source) const
-{
-    return edition_.crypt()(action, source);
-}
-
-bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
+bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error, const farq::ServerLogin& login, bool* loginRefused)
 {
     const QString file = path.isEmpty() ? farq::EditionDatabase::defaultEditionPath() : path;
+    if (loginRefused)
+        *loginRefused = false;
     try {
         // Never a window that waits silently for an engine that does not answer.
-        farq::runWithinBound([&] { edition_.open(file); }, file);
+        farq::runWithinBound(
+            [&] {
+                // What installations killed half way left behind goes first.
+                farq::maintenance::removeInstallLeftovers(file);
+                edition_.open(file, login);
+                farq::maintenance::clearStaleMark(edition_);
+                if (!edition_.db().markAtOpen().isEmpty())
+                    farq::maintenance::followNewEdition(edition_, std::chrono::seconds(15));
+            },
+            file);
+    } catch (const farq::ServerLoginRefused& e) {
+        if (loginRefused)
+            *loginRefused = true;
+        if (error)
+            *error = e.message();
+        return false;
     } catch (const farq::Error& e) {
         if (error)
             *error = QStringLiteral("Não foi possível abrir a edição \"%1\".\n\n%2")
@@ -306,7 +350,6 @@ bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error)
     }
     refreshTitle();
     FormResize();
-    lbCrypto->setText(farq::isCodedEdition(edition_.params()) ? QStringLiteral("S") : QStringLiteral("N"));
     return true;
 }
 
@@ -325,6 +368,8 @@ void TFFarmaquiMenu::FormCreateWithoutEdition(const QString& firstEdition)
             install = a;
         a->setEnabled(items[i].act == Act::NewEdition || items[i].act == Act::Manuals || items[i].act == Act::Quit);
     }
+    // The code at the counter has no edition to look in.
+    pnlCodigo->setEnabled(false);
     pnlSemEdicao = new QWidget(TabSheet1);
     pnlSemEdicao->setObjectName(QStringLiteral("pnlSemEdicao"));
     auto* layout = new QVBoxLayout(pnlSemEdicao);
@@ -346,12 +391,34 @@ void TFFarmaquiMenu::FormCreateWithoutEdition(const QString& firstEdition)
     FormResize();
 }
 
-void TFFarmaquiMenu::refreshTitle()
+bool TFFarmaquiMenu::followNewEdition()
 {
-    setWindowTitle(edition_.title());
-    lbEstado->setText(edition_.params().state);
-    shared_.savedState = edition_.params().state;
+    try {
+        if (!edition_.db().isConnected() || !edition_.db().replaced())
+            return false;
+        farq::maintenance::followNewEdition(edition_);
+        edition_.upgrade();
+    } catch (const farq::Error& e) {
+        showMessage(QStringLiteral("Informação"), e.message());
+        return true;
+    }
+    refreshTitle();
+    // The consultations hold the old edition's lists: they go, later (one of
+    // them may be asking now).
+    QTimer::singleShot(0, this, [this] {
+        while (RzPageControl1->count() > 1) {
+            QWidget* page = RzPageControl1->widget(RzPageControl1->count() - 1);
+            RzPageControl1->removeTab(RzPageControl1->count() - 1);
+            page->deleteLater();
+        }
+    });
+    showMessage(QStringLiteral("Informação"),
+                farq::maintenance::kNewEditionInstalled
+                    + QStringLiteral(" As consultas abertas foram fechadas; abra-as de novo para ver a nova edição."));
+    return true;
 }
+
+void TFFarmaquiMenu::refreshTitle() { setWindowTitle(edition_.title()); }
 
 bool TFFarmaquiMenu::FormShow(QString* error)
 {
@@ -485,16 +552,6 @@ void TFFarmaquiMenu::openModal(const QString& className, const QString& caption)
     auto* form = qobject_cast<QDialog*>(made.get());
     if (!form)
         return;
-    // The export of materials offers the hierarchy and not the EAN.
-    if (auto* exporta = qobject_cast<TFFarExporta*>(form); exporta && shared_.exportKind == QLatin1Char('I')) {
-        exporta->chkHierarquia->setVisible(true);
-        exporta->chk_ean->setVisible(false);
-    }
-    // The price report of solutions has no price type to choose.
-    if (auto* report = qobject_cast<TFFarRelatorioPreco*>(form); report && shared_.reportKind == QLatin1Char('S'))
-        for (QWidget* w : {static_cast<QWidget*>(report->CheckBox1), static_cast<QWidget*>(report->CheckBox2),
-                           static_cast<QWidget*>(report->Label6), static_cast<QWidget*>(report->Label7)})
-            w->setVisible(false);
     // A window that opens maximised fills the screen also where no window
     // manager maximises it.
     if (farq::ui::wantsMaximised(form))
@@ -514,23 +571,37 @@ void TFFarmaquiMenu::run(const MenuItem& item)
     const QChar family = item.family ? QChar(QLatin1Char(item.family)) : QChar();
     const QString tabCaption = menu + QLatin1Char('-') + caption;
     const QString form = QLatin1String(item.form);
+    // A window opened now opens on the edition in place.
+    if (followNewEdition())
+        return;
     switch (item.act) {
     case Act::Tab: OpenInTab(form, tabCaption); break;
     case Act::TabTiss:
         shared_.tissFamily = family;
-        lbTissBusca->setText(family);
         OpenInTab(form, tabCaption);
         break;
     case Act::TabTuss:
         shared_.tussFamily = family;
-        lbTUSSBusca->setText(family);
         OpenInTab(form, tabCaption);
         break;
     case Act::Report:
         shared_.reportKind = family;
         openModal(form, caption);
         break;
-    case Act::NewEdition: openModal(form, caption); break;
+    case Act::Variation:
+        shared_.variationKind = family;
+        OpenInTab(form, tabCaption);
+        break;
+    case Act::NewEdition:
+        // A workstation cannot reach the server's disk.
+        if (edition_.db().isRemote()) {
+            QMessageBox::information(
+                this, caption,
+                farq::maintenance::servedEditionInstallMessage(farq::parseEditionLocation(edition_.db().path())));
+            break;
+        }
+        openModal(form, caption);
+        break;
     case Act::Manuals: openModal(form, menu); break;
     case Act::Parameters: openModal(form, caption); break;
     case Act::Export:

@@ -1,6 +1,6 @@
 #pragma once
 // The main window: the menu, the tabs of consultations, the edition title and
-// the small values the other windows read.
+// the small values it hands the windows it opens.
 #include "catalogue/edition.h"
 #include "widgets/window_context.h"
 
@@ -11,18 +11,17 @@
 #include <functional>
 
 class QTabWidget;
-class QTextEdit;
 class QMenu;
 class QAction;
 class QDialog;
 
 namespace farq::ui {
 class GradientPanel;
+class CounterPanel;
+} // namespace farq::ui
+namespace farq::variation {
+struct CounterPresentation;
 }
-
-class TFFarmaquiMenu;
-// The single main window, assigned before its creation handler runs.
-extern TFFarmaquiMenu* FFarmaquiMenu;
 
 class TFFarmaquiMenu : public QMainWindow {
     Q_OBJECT
@@ -31,9 +30,12 @@ public:
     ~TFFarmaquiMenu() override;
 
     // Connects to the edition (the file beside the executable when path is
-    // empty), sets the title, lbEstado and lbCrypto. Returns false with the
+    // empty) and sets the title and the saved state. Returns false with the
     // reason (naming the file) when the edition cannot be opened.
-    bool FormCreate(const QString& path, QString* error);
+    // A served edition connects with `login`; a login the server refuses
+    // sets *loginRefused, with the reason alone in *error.
+    bool FormCreate(const QString& path, QString* error, const farq::ServerLogin& login = {},
+                    bool* loginRefused = nullptr);
     // No edition was found: the window opens all the same with what works
     // without one (Leitura Nova Edição, which puts the first edition at
     // firstEdition, the manuals, Sair) and says so on the main page.
@@ -53,26 +55,27 @@ public:
 
     // The edition title, from the parameters row as it is now.
     void refreshTitle();
+    // When a new edition has replaced the open one: opens it, closes the
+    // consultations (their lists are the old edition's), says so and returns
+    // true.
+    bool followNewEdition();
 
     farq::Edition& edition() { return edition_; }
     // The values shared with the windows this one opens, and the context
     // they are handed.
     farq::ui::SharedValues& shared() { return shared_; }
     farq::ui::WindowContext& context() { return context_; }
-    farq::Crypt& crypt() { return edition_.crypt(); }
-    QString Crypt(const QString& action, const QString& source) const;
 
     QTabWidget* RzPageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* lbVersaoCripto = nullptr;
-    QLabel* lbCrypto = nullptr;
-    QLabel* lbEstado = nullptr;
-    QLabel* lbTissBusca = nullptr;
-    QLabel* lbTUSSBusca = nullptr;
-    QTextEdit* Editor = nullptr;
+    // The "Código" field always at hand above the tabs (Ctrl+L or F2).
+    farq::ui::CounterPanel* pnlCodigo = nullptr;
+    void focusCodeField();
+    // Opens the product page of a presentation found by its code, with that
+    // product written and the presentation selected.
+    QWidget* openProductPage(const farq::variation::CounterPresentation& presentation);
     QWidget* pnlSemEdicao = nullptr; // the word on the main page while there is no edition
 
     struct MenuItem;
@@ -91,7 +94,8 @@ protected:
 private:
     void buildMenu();
     // F10 opens the menu bar; Ctrl+W closes the tab, Ctrl+Tab and
-    // Ctrl+Shift+Tab go to the next and the previous tab.
+    // Ctrl+Shift+Tab go to the next and the previous tab; Ctrl+L and F2 put
+    // the cursor in the "Código" field.
     void buildShortcuts();
     void openMenuBar();
     void nextTab();

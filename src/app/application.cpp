@@ -1,43 +1,51 @@
 #include "app/application.h"
 
-#include "shell/cipher.h"
 #include "shell/errors.h"
 #include "shell/interruption.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QThread>
 
 #include <exception>
-#include <vector>
 
 namespace farq::ui {
+namespace {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+// Enter on a focused button presses it, as Space does, in every window (the
+// toolkit's buttons outside dialogs take only Space).
+class EnterPressesButtons : public QObject {
+public:
+    using QObject::QObject;
 
-Application::ErrorHandler& Application::errorHandler()
-{
-    static ErrorHandler handler = [](const QString& title, const QString& text) {
-        QMessageBox::critical(QApplication::activeWindow(), title, text);
-    };
-    return handler;
-}
-
-void Application::showError(const QString& text)
-{
-    // A failure while the last one is being shown (a window that fails to
-    // paint behind the message box, say) goes to stderr instead of opening
-    // box after box.
-    static bool showing = false;
-    if (showing || interruption::requested()) {
-        qWarning("%s", qUtf8Printable(text));
-        return;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+            return false;
+        if (!button->isEnabled() || !button->isVisible() || !button->hasFocus())
+            return false;
+        button->click();
+        return true;
     }
-    showing = true;
-    struct Reset {
-        ~Reset() { showing = false; }
-    } reset;
-    if (const ErrorHandler& handler = errorHandler())
-        handler(kErrorTitle, text);
+};
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installEventFilter(new EnterPressesButtons(this));
 }
 
 void Application::endOnSignals()
@@ -58,25 +66,6 @@ void Application::endOnSignals()
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    // The handler of an event that an event loop dispatches is one
-    // operation: the descriptions it could not decode are reported once when
-    // it ends, not once each. Events sent from inside it (a window shown, a
-    // repaint while it lets events run) belong to it.
-    static std::vector<int> running; // the event loop of each handler in progress
-    const bool ours = QThread::currentThread() == thread();
-    const int loop = ours ? QThread::currentThread()->loopLevel() : 0;
-    const bool operation = ours && (running.empty() || running.back() < loop);
-    if (ours)
-        running.push_back(loop);
-    struct Pop {
-        bool ours;
-        ~Pop()
-        {
-            if (ours)
-                running.pop_back();
-        }
-    } pop{ours};
-
     bool handled = true; // the event was dealt with, if not as its handler meant
     try {
         handled = QApplication::notify(receiver, event);
@@ -87,9 +76,6 @@ bool Application::notify(QObject* receiver, QEvent* event)
         // program and of the user's work.
         showError(QStringLiteral("Erro inesperado: %1").arg(QString::fromLocal8Bit(e.what())));
     }
-    if (operation)
-        if (const qint64 undecodable = takeDecodeFailures())
-            showError(decodeFailureMessage(undecodable));
     return handled;
 }
 

@@ -2,6 +2,7 @@
 #include "app/UFarmaquiMenu.h"
 #include "app/application.h"
 #include "app/language.h"
+#include "app/login_dialog.h"
 #include "shell/edition_lookup.h"
 #include "shell/interruption.h"
 #include "widgets/desktop.h"
@@ -41,8 +42,10 @@ int main(int argc, char** argv)
         // The engine's lock folder follows the edition, before it is opened.
         farq::EditionDatabase::prepareClientEnvironment(choice.text);
         QString error;
-        if (!window.FormCreate(choice.text, &error)) {
-            if (farq::interruption::requested())
+        // A served edition asks its login in a dialog when the environment
+        // gives no password; a cancelled login ends the program quietly.
+        if (!farq::ui::openEditionInWindow(window, choice.text, &error)) {
+            if (farq::interruption::requested() || error.isEmpty())
                 return 0;
             QMessageBox::critical(nullptr, QStringLiteral("Revista Eletrônica"), error);
             if (farq::engineAbandoned())

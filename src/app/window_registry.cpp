@@ -11,6 +11,7 @@
 #include "maintenance/ui/change_list_page.h"
 #include "maintenance/ui/ufrmManuais.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
+#include "variation/ui/UFarmaquiVariacaoPreco.h"
 
 #include <QWidget>
 
@@ -62,6 +63,7 @@ const WindowEntry kWindows[] = {
     {"TFfarexcluidos", Hosting::Tab, &changeListPage<&maintenance::excludedList>},
     {"TFfarincluidos", Hosting::Tab, &changeListPage<&maintenance::includedList>},
     {"TfrmManuais", Hosting::Modal, &manualsWindow},
+    {"TFFarVariacaoPreco", Hosting::Tab, &make<TFFarVariacaoPreco>},
 };
 
 // A consultation page that is its description alone.

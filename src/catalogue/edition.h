@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace farq {
@@ -41,24 +42,29 @@ bool isCodedEdition(const EditionParams& params);
 // "select * from FARPARAMETROS" located by ID, writing FARPARAESTADO alone.
 QString saveStateStatement(int id, const QString& state);
 
+// How long saving the state waits for another program that is changing the
+// parameters row at the same moment.
+inline constexpr std::chrono::seconds kStateWriteBound{10};
+
 class Edition {
 public:
     // Connects to the file (the default path beside the executable when
     // empty), reads the parameters and decides the cipher mode. Throws
     // DatabaseError with the engine's reason.
-    void open(const QString& path = QString());
+    // A served edition (SERVIDOR[/PORTA]:CAMINHO) connects with `login`.
+    void open(const QString& path = QString(), const ServerLogin& login = {});
     // Runs the schema check and upgrade of the start of the program.
     void upgrade();
     void reloadParams();
 
     EditionDatabase& db() { return db_; }
-    Crypt& crypt() { return crypt_; }
-    const Crypt& crypt() const { return crypt_; }
+    // A Crypt for one operation: its count of failures starts at 0.
+    Crypt crypt() const { return Crypt(coded_); }
     const EditionParams& params() const { return params_; }
     QString title(const QLocale& locale = programLocale()) const { return editionTitle(params_, locale); }
     // lbEstado: the saved state code, trimmed.
     QString savedState() const { return params_.state.trimmed(); }
-    bool coded() const { return crypt_.coded(); }
+    bool coded() const { return coded_; }
 
     // Saves the user's state in the parameters row. Throws DatabaseError when
     // the code is not a row of FARESTADOS.
@@ -66,7 +72,7 @@ public:
 
 private:
     EditionDatabase db_;
-    Crypt crypt_;
+    bool coded_ = false; // the cipher mode of the edition's number
     EditionParams params_;
 };
 

@@ -128,6 +128,39 @@ void probeGenericRate(EditionDatabase& db)
     openStates(db);
 }
 
+namespace {
+
+// The first column of every index of FARPRECOS.
+const QString kLeadingIndexColumns =
+    QStringLiteral("select trim(S.RDB$FIELD_NAME) C from RDB$INDICES I join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = "
+                   "I.RDB$INDEX_NAME where I.RDB$RELATION_NAME = 'FARPRECOS' and S.RDB$FIELD_POSITION = 0");
+
+} // namespace
+
+void addLookupIndices(EditionDatabase& db)
+{
+    try {
+        QStringList leading;
+        for (const Row r : db.query(kLeadingIndexColumns))
+            leading << r.text(QStringLiteral("C")).trimmed();
+        for (const LookupIndex& index : kLookupIndices) {
+            const QString first = QString::fromLatin1(index.columns).section(QLatin1Char(','), 0, 0).trimmed();
+            if (leading.contains(first, Qt::CaseInsensitive))
+                continue;
+            try {
+                auto tx = db.begin(EditionDatabase::Transaction::Kind::ReadWrite);
+                tx.execute(QStringLiteral("CREATE INDEX %1 ON FARPRECOS (%2)")
+                               .arg(QLatin1String(index.name), QLatin1String(index.columns)));
+                tx.commit();
+            } catch (const DatabaseError&) {
+                // Another start made it meanwhile, or the edition takes none.
+            }
+        }
+    } catch (const DatabaseError&) {
+        // Without the system tables' answer the edition is left as it is.
+    }
+}
+
 void upgradeAtStart(EditionDatabase& db)
 {
     if (!VerificaNovosCampos(db))

@@ -43,8 +43,24 @@ DataSet openStates(EditionDatabase& db);
 // there with no value in any state (left so by a stopped upgrade).
 void probeGenericRate(EditionDatabase& db);
 
+// The indices of the price rows that the lookups by code need (EAN, TISS,
+// catalogue code), each made unless an index already leads with its column.
+// An index only speeds lookups up: an edition that cannot take one (no right
+// to alter it, a read-only file) is left as it is, silently.
+struct LookupIndex {
+    const char* name;
+    const char* columns; // the first one is the one looked for
+};
+inline constexpr LookupIndex kLookupIndices[] = {
+    {.name = "FARQ_PRECOS_EAN", .columns = "FARPREEAN"},
+    {.name = "FARQ_PRECOS_TISS", .columns = "FARPRESTISS"},
+    {.name = "FARQ_PRECOS_CODIGO", .columns = "FARPRELABOR, FARPREMEDIC, FARPREAPRE"},
+};
+void addLookupIndices(EditionDatabase& db);
+
 // The whole check at start: VerificaNovosCampos, CriaNovosCampos when needed,
-// then the generics-rate probe.
+// then the generics-rate probe. (Edition::upgrade adds the lookup indices
+// after it.)
 void upgradeAtStart(EditionDatabase& db);
 // After a new edition file is installed (the probe waits for the next start).
 void upgradeAfterNewEdition(EditionDatabase& db);

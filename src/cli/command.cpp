@@ -13,6 +13,12 @@ Args::Args(const QString& command, const QStringList& argv, const std::vector<Op
     for (int i = 0; i < argv.size(); ++i) {
         const QString& a = argv[i];
         if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--")) {
+            if (a.size() > kMaxValueLength)
+                throw UsageError(QStringLiteral("%1: o argumento %2 é longo demais (%3 caracteres; no máximo %4)")
+                                     .arg(command_)
+                                     .arg(positional_.size() + 1)
+                                     .arg(a.size())
+                                     .arg(kMaxValueLength));
             positional_ << a;
             continue;
         }
@@ -37,6 +43,13 @@ Args::Args(const QString& command, const QStringList& argv, const std::vector<Op
         } else if (inlineValue) {
             throw UsageError(QStringLiteral("%1: a opção %2 não aceita valor").arg(command_, name));
         }
+        // Longer than any path or name the edition holds: a mistake, said
+        // here instead of by the engine, which refuses long texts in English.
+        if (value.size() > kMaxValueLength)
+            throw UsageError(QStringLiteral("%1: o valor da opção %2 é longo demais (%3 caracteres; no máximo %4)")
+                                 .arg(command_, name)
+                                 .arg(value.size())
+                                 .arg(kMaxValueLength));
         if (values_.contains(name))
             throw UsageError(QStringLiteral("%1: a opção %2 foi dada mais de uma vez").arg(command_, name));
         values_.insert(name, value);

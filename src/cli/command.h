@@ -30,6 +30,10 @@ struct Context {
     Edition& edition;
     QTextStream& out; // UTF-8, the command's result only
     QTextStream& err; // messages, warnings, progress
+    // Coded names the command's operations could not decode (each adds its
+    // result's count): said once on stderr when the command ends, whatever
+    // its outcome.
+    qint64& undecodable;
     // Where the user's first edition goes, for a command that makes one
     // (makesEdition) when the lookup found none; edition is then not open.
     QString firstEdition = {};
@@ -41,6 +45,9 @@ struct OptionSpec {
     bool takesValue;
     QString help;
 };
+
+// The longest value an option or argument may have (a path's limit).
+inline constexpr qsizetype kMaxValueLength = 4096;
 
 class Args {
 public:
@@ -69,6 +76,15 @@ struct Command {
     std::vector<OptionSpec> options;
     std::function<int(Context&, const Args&)> run;
     bool needsEdition = true;
+    // A command started while a new edition is being installed waits for it
+    // and runs on the new edition; the installation itself does not (a
+    // second one is refused at once).
+    bool waitsForInstall = true;
+    // When set, decides needsEdition from the command's options.
+    std::function<bool(const Args&)> needsEditionFor;
+    // Works only on an edition opened embedded (installing a new edition
+    // needs the edition's disk); on a served edition it says how instead.
+    bool embeddedOnly = false;
     // Runs without an edition when none is found, to put the first one in
     // the user's data folder (nova-edicao).
     bool makesEdition = false;

@@ -1,6 +1,7 @@
 // farmaquion-cli: the reader's pages, exports and settings from a terminal.
 // Everything but the process set-up is farq::cli::run (cli.h).
 #include "cli/cli.h"
+#include "cli/standard_output.h"
 #include "shell/database.h"
 #include "shell/interruption.h"
 
@@ -16,8 +17,12 @@
 
 int main(int argc, char** argv)
 {
-    // Ctrl-C and SIGTERM end every command with 1, from the first moment.
-    farq::interruption::install();
+    // Before anything opens a file: a standard descriptor the process was
+    // started without must not be taken by the edition.
+    const int closedAtStart = farq::cli::guardStandardDescriptors();
+    // Ctrl-C and SIGTERM end every command with 1, from the first moment, unless
+    // its write was already in place: then it reports it and ends with 0.
+    farq::interruption::install({}, {}, true);
     // Printed pages (PDF) need fonts, hence a GUI application; without a
     // display it runs on the offscreen platform.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -37,11 +42,18 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale::system());
     farq::EditionDatabase::prepareClientEnvironment();
 
-    QTextStream out(stdout);
+    // Every write to stdout checked, its flush and its close too (run()).
+    farq::cli::StandardOutput standardOutput(STDOUT_FILENO, closedAtStart & (1 << STDOUT_FILENO));
+    QTextStream out(&standardOutput);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-    const int code = farq::cli::run(app.arguments().mid(1), out, err);
+    QStringList arguments;
+    if (const QString problem = farq::cli::decodeArguments(argc, argv, arguments); !problem.isEmpty()) {
+        err << "farmaquion-cli: " << problem << "\n";
+        return 2;
+    }
+    const int code = farq::cli::run(arguments, out, err);
     // An engine that never gave back a start's thread would hold the
     // process's end forever.
     if (farq::engineAbandoned())

@@ -14,7 +14,7 @@ ByFamily productLabels()
             .solutions = QStringLiteral("Solução")};
 }
 
-Lookup productField(QChar family, ordering::List order, EnterKey enter)
+Lookup productField(QChar family, ordering::List order)
 {
     const ByFamily listNames{.medicines = QStringLiteral("medicamentos"),
                              .materials = QStringLiteral("materiais"),
@@ -25,7 +25,6 @@ Lookup productField(QChar family, ordering::List order, EnterKey enter)
         .list = {.query = QStringLiteral("select * from FARMEDICAMENTOS where FarMedTipo=%1 ").arg(sqlQuote(family)),
                  .order = order},
         .whenEmpty = WhenEmpty::NoFilter,
-        .enter = enter,
         .cliOption = "--produto",
         .listName = listNames.of(family),
     };
@@ -41,7 +40,6 @@ Lookup laboratoryField(const LaboratoryList& list)
                  .codeColumn = "FARLABCODIGO",
                  .nameColumn = "FARLABDESCRICAO"},
         .whenEmpty = WhenEmpty::NoFilter,
-        .enter = list.enter,
         .cliOption = "--laboratorio",
         .listName = QStringLiteral("laboratórios"),
     };
@@ -53,13 +51,12 @@ std::vector<QueryFilter> productThenLaboratory(const char* laboratoryBefore)
             {.field = 1, .before = QString::fromLatin1(laboratoryBefore)}};
 }
 
-Lookup typedCodeField(const QString& label, const char* cliOption, int padTo, int columnWidth, EnterKey enter)
+Lookup typedCodeField(const QString& label, const char* cliOption, int padTo, int columnWidth)
 {
     return {
         .objectName = "edtTiss",
         .label = label,
         .whenEmpty = WhenEmpty::EmptyCode, // an empty field searches the empty code (or the zeros)
-        .enter = enter,
         .cliOption = cliOption,
         .kind = FieldKind::TypedCode,
         .typed = {.padTo = padTo, .columnWidth = columnWidth},

@@ -9,7 +9,7 @@ namespace farq::consult::codes {
 // The product field: an entry of FARMEDICAMENTOS of the family's letter,
 // "select * from FARMEDICAMENTOS where FarMedTipo='M' ", labelled
 // "Medicamento", "Material" or "Solução". Optional: empty, it adds no filter.
-Lookup productField(QChar family, ordering::List order, EnterKey enter = EnterKey::Nothing);
+Lookup productField(QChar family, ordering::List order);
 // The labels of the product field by family.
 ByFamily productLabels();
 
@@ -18,7 +18,6 @@ struct LaboratoryList {
     const char* objectName; // "wwDBLookupCombo2"
     QString query;          // "select * from FARLABORATORIOS   "
     ordering::List order;
-    EnterKey enter = EnterKey::Nothing;
 };
 Lookup laboratoryField(const LaboratoryList& list);
 
@@ -27,7 +26,7 @@ Lookup laboratoryField(const LaboratoryList& list);
 std::vector<QueryFilter> productThenLaboratory(const char* laboratoryBefore = "and farprelabor = ");
 
 // The typed code field "edtTiss": as typed; padTo zeros in front of a shorter code.
-Lookup typedCodeField(const QString& label, const char* cliOption, int padTo, int columnWidth, EnterKey enter);
+Lookup typedCodeField(const QString& label, const char* cliOption, int padTo, int columnWidth);
 
 // "Laboratório" and the presentation heading, bold in the normal colour.
 std::vector<HeadingLine> laboratoryHeadings(const QString& presentationHeading);

@@ -5,37 +5,23 @@
 #include "consult/row_rules.h"
 #include "shell/codec.h"
 #include "shell/database.h"
+#include "shell/text_fold.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace farq::consult {
 
 // ---------------------------------------------------------------- paths
 
-QString keywordPattern(const QString& keyword)
+QString pathQuery()
 {
-    QString upper = keyword;
-    for (QChar& c : upper)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return sqlQuote(QLatin1Char('%') + upper + QLatin1Char('%'));
-}
-
-QString pathQuery(const QString& keyword)
-{
-    QString sql = QStringLiteral(" select Descricao1 as Desc1 , Descricao2 as Desc2 , Descricao3 as Desc3 , ")
-                  + QStringLiteral(" Descricao4 as Desc4 , Descricao5 as Desc5 , Descricao6 as Desc6 , ")
-                  + QStringLiteral(" Descricao7 as Desc7 , Descricao8 as Desc8,")
-                  + QStringLiteral(" ID1 ,ID2,ID3,ID4,ID5,ID6,ID7,ID8 ") + QStringLiteral(" from FarAuxiliar ")
-                  + QStringLiteral(" Where TEM_MED = 'S' ");
-    if (!keyword.isEmpty()) {
-        const QString p = keywordPattern(keyword);
-        sql += QStringLiteral(" AND (upper(Descricao1) like ") + p;
-        for (int level = 2; level <= kHierarchyLevels; ++level)
-            sql += QStringLiteral(" OR upper(Descricao%1) like ").arg(level) + p;
-        sql += QLatin1Char(')');
-    }
-    return sql + QStringLiteral(" order by Descricao1,Descricao2,Descricao3,Descricao4,Descricao5 ");
+    return QStringLiteral(" select Descricao1 as Desc1 , Descricao2 as Desc2 , Descricao3 as Desc3 , ")
+           + QStringLiteral(" Descricao4 as Desc4 , Descricao5 as Desc5 , Descricao6 as Desc6 , ")
+           + QStringLiteral(" Descricao7 as Desc7 , Descricao8 as Desc8,")
+           + QStringLiteral(" ID1 ,ID2,ID3,ID4,ID5,ID6,ID7,ID8 ") + QStringLiteral(" from FarAuxiliar ")
+           + QStringLiteral(" Where TEM_MED = 'S' ")
+           + QStringLiteral(" order by Descricao1,Descricao2,Descricao3,Descricao4,Descricao5 ");
 }
 
 bool keywordCanMatch(const QString& keyword)
@@ -63,7 +49,8 @@ std::vector<HierarchyPath> loadPaths(EditionDatabase& db, const QString& keyword
 {
     if (!keywordCanMatch(keyword))
         return {};
-    const DataSet rows = db.query(pathQuery(keyword));
+    const DataSet rows = db.query(pathQuery());
+    const FoldedFilter filter(keyword);
     std::vector<HierarchyPath> out;
     out.reserve(rows.size());
     for (const Row row : rows) {
@@ -72,6 +59,9 @@ std::vector<HierarchyPath> loadPaths(EditionDatabase& db, const QString& keyword
             path.names[std::size_t(i)] = withoutPadding(row.text(QStringLiteral("DESC%1").arg(i + 1)));
             path.ids[std::size_t(i)] = row.number(QStringLiteral("ID%1").arg(i + 1));
         }
+        if (!filter.empty()
+            && std::none_of(path.names.begin(), path.names.end(), [&](const QString& n) { return filter.matches(n); }))
+            continue;
         out.push_back(std::move(path));
     }
     return out;

@@ -26,15 +26,8 @@ inline const QString kNoMaterialsMessage = QStringLiteral("Não existem Materiai
 
 // ---------------------------------------------------------------- paths
 
-// The keyword as the filter's LIKE pattern: "%", the keyword with the letters
-// a to z in upper case, "%", as an SQL literal. "%" and "_" typed in the
-// keyword stay wildcards.
-QString keywordPattern(const QString& keyword);
-
-// The grid's query: the paths of FARAUXILIAR marked TEM_MED 'S', and with a
-// keyword only those in which one of the eight names, in upper case, is like
-// the keyword's pattern.
-QString pathQuery(const QString& keyword = QString());
+// The grid's query: the paths of FARAUXILIAR marked TEM_MED 'S'.
+QString pathQuery();
 
 // A keyword with a character that no edition text can hold (none in
 // Windows-1252, or a NUL) finds no path.
@@ -48,7 +41,9 @@ struct HierarchyPath {
     std::array<double, kHierarchyLevels> ids{};
 };
 
-// The grid's rows for the keyword (every path when it is empty).
+// The grid's rows for the keyword (every path when it is empty): the paths
+// one of whose eight names holds it, accents and case aside ("agua" finds
+// "Água"; "%" and "_" typed in it are wildcards as in the database's LIKE).
 std::vector<HierarchyPath> loadPaths(EditionDatabase& db, const QString& keyword = QString());
 
 // ---------------------------------------------------------------- nodes

@@ -1,24 +1,10 @@
 #include "consult/lookup_match.h"
 
+#include "shell/text_fold.h"
+
 namespace farq::consult {
 
-QString foldedKey(const QString& text)
-{
-    // Canonical decomposition puts every accent (and the cedilla) after its
-    // letter as a combining mark; dropping the marks leaves the bare letters.
-    const QString decomposed = text.trimmed().normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        switch (c.category()) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing: break;
-        default: out += c;
-        }
-    }
-    return out.toCaseFolded();
-}
+QString foldedKey(const QString& text) { return foldCaseAndAccents(text.trimmed()); }
 
 LookupIndex::LookupIndex(const std::vector<QString>& names)
 {

@@ -67,9 +67,6 @@ enum class WhenEmpty {
     EmptyCode,     // the query filters by the empty code
 };
 
-// What Enter in the field does.
-enum class EnterKey { Executes, Nothing };
-
 // What the user puts into a search field.
 enum class FieldKind {
     List,      // an entry of the field's list; its code is the lookup value
@@ -89,7 +86,6 @@ struct Lookup {
     QString label{}; // "Medicamento"
     LookupList list{};
     WhenEmpty whenEmpty = WhenEmpty::StopsSilently;
-    EnterKey enter = EnterKey::Executes;
     const char* cliOption = "--produto";
     QString listName{}; // in messages: "não está na lista de medicamentos"
     FieldKind kind = FieldKind::List;

@@ -38,16 +38,6 @@ Rgb colourRgb(LineColour colour)
     return {0, 0, 0};
 }
 
-QString pageAsText(const Page& page)
-{
-    QString out;
-    for (const PageLine& l : page.lines) {
-        out += l.text;
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
 namespace {
 
 QString jsonString(const QString& s)
@@ -59,26 +49,51 @@ QString jsonString(const QString& s)
 
 } // namespace
 
-QString pageAsJson(const Page& page)
+QString PageTextStream::add(const std::vector<PageLine>& lines)
 {
-    QString out = QStringLiteral("[");
-    bool first = true;
-    for (const PageLine& l : page.lines) {
-        out += first ? QStringLiteral("\n") : QStringLiteral(",\n");
-        first = false;
+    QString out;
+    for (const PageLine& l : lines) {
+        if (form_ == Form::Text) {
+            out += l.text;
+            out += QLatin1Char('\n');
+            continue;
+        }
+        out += first_ ? QStringLiteral("[\n") : QStringLiteral(",\n");
+        first_ = false;
         out += QStringLiteral("  {\"texto\": %1, \"cor\": \"%2\", \"negrito\": %3}")
                    .arg(jsonString(l.text), colourName(l.colour),
                         l.bold ? QStringLiteral("true") : QStringLiteral("false"));
     }
-    out += first ? QStringLiteral("]\n") : QStringLiteral("\n]\n");
     return out;
 }
 
-std::optional<qsizetype> findInPage(const QString& pageText, const QString& needle, qsizetype from)
+QString PageTextStream::end()
+{
+    if (form_ == Form::Text)
+        return {};
+    return first_ ? QStringLiteral("[]\n") : QStringLiteral("\n]\n");
+}
+
+QString pageAsText(const Page& page)
+{
+    PageTextStream text(PageTextStream::Form::Text);
+    QString out = text.add(page.lines);
+    return out + text.end();
+}
+
+QString pageAsJson(const Page& page)
+{
+    PageTextStream json(PageTextStream::Form::Json);
+    QString out = json.add(page.lines);
+    return out + json.end();
+}
+
+std::optional<qsizetype> findInPage(const QString& pageText, const QString& needle, qsizetype from,
+                                    Qt::CaseSensitivity caseSensitivity)
 {
     if (needle.isEmpty() || from < 0 || from > pageText.size())
         return std::nullopt;
-    const qsizetype at = pageText.indexOf(needle, from, Qt::CaseInsensitive);
+    const qsizetype at = pageText.indexOf(needle, from, caseSensitivity);
     if (at < 0)
         return std::nullopt;
     return at;

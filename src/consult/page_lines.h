@@ -35,6 +35,9 @@ struct Page {
     // The caret goes to the start of the page (the page begins with the
     // page's caret word); otherwise it stays after the last line.
     bool caretToStart = false;
+    // Coded names the page could not decode: written empty, reported once
+    // by whoever shows or writes the page.
+    qint64 undecodable = 0;
 
     void add(PageLine line) { lines.push_back(std::move(line)); }
     QStringList texts() const;
@@ -55,9 +58,26 @@ QString pageAsText(const Page& page);
 // One JSON array, one object per line: {"texto": ..., "cor": ..., "negrito": ...}.
 QString pageAsJson(const Page& page);
 
-// "Localizar": a case-insensitive substring search of the page text from a
-// position to its end. Returns the start of the match.
-std::optional<qsizetype> findInPage(const QString& pageText, const QString& needle, qsizetype from);
+// The same texts written a few lines at a time, while the page is still
+// being written: the pieces add() and end() return, in order, make the text
+// of the whole page.
+class PageTextStream {
+public:
+    enum class Form { Text, Json };
+    explicit PageTextStream(Form form) : form_(form) {}
+    QString add(const std::vector<PageLine>& lines);
+    QString end();
+
+private:
+    Form form_;
+    bool first_ = true;
+};
+
+// "Localizar": a substring search of the page text from a position to its
+// end, case aside unless asked ("Diferenciar maiúsculas e minúsculas").
+// Returns the start of the match.
+std::optional<qsizetype> findInPage(const QString& pageText, const QString& needle, qsizetype from,
+                                    Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);
 
 // Whether a page text begins with its caret word (case-sensitive).
 bool beginsWithCaretWord(const QString& pageText, const QString& caretWord);

@@ -91,7 +91,7 @@ std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescript
     Handover<std::vector<PageLine>> lines;
     std::exception_ptr writerError, documentError;
     DocumentPage out;
-    const Crypt& crypt = edition.crypt();
+    const Crypt crypt = edition.crypt(); // the writer's only
     QThread* const owner = QThread::currentThread();
 
     const auto stopAll = [&] {
@@ -124,7 +124,9 @@ std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescript
                 w.add(*batch, give);
             if (rows.cancelled())
                 return;
-            out.caretToStart = w.finish(give).caretToStart;
+            const Page finished = w.finish(give);
+            out.caretToStart = finished.caretToStart;
+            out.undecodable = finished.undecodable;
             lines.close();
         } catch (...) {
             writerError = std::current_exception();

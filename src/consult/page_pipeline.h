@@ -21,6 +21,7 @@ inline constexpr std::size_t kPageBatchRows = 2048;
 
 struct DocumentPage {
     bool caretToStart = false; // as Page::caretToStart
+    qint64 undecodable = 0;    // as Page::undecodable
     // The page's lines one block each (fillPageDocument); belongs to the
     // calling thread, without a parent.
     std::unique_ptr<QTextDocument> document;

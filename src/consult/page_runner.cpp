@@ -6,8 +6,10 @@
 #include "shell/codec.h"
 #include "shell/output_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace farq::consult {
@@ -98,8 +100,11 @@ PageData loadPageData(Edition& edition, const PageDescription& page, QChar famil
 {
     const QChar f = family.isNull() ? page.family : family;
     PageData data;
-    for (const Lookup& lookup : page.lookups)
+    for (const Lookup& lookup : page.lookups) {
         data.lists.push_back(lookup.kind == FieldKind::List ? loadList(edition, lookup, f) : std::vector<ListEntry>{});
+        for (const ListEntry& e : data.lists.back())
+            data.undecodable += e.undecodable;
+    }
     if (stateSource(page) == price::StateKind::Chosen)
         data.states = price::loadStates(edition.db());
     data.saved = price::savedStateRecord(edition.db());
@@ -133,6 +138,11 @@ PageRequest resolveRequest(const PageDescription& page, const PageData& data, co
     // Pages without the boxes read factory prices.
     r.type = offersPriceBoxes(page) ? inputs.boxes : price::PriceType::PFAB;
     return r;
+}
+
+QString noProductMessage(const QString& text)
+{
+    return QStringLiteral("Nenhum produto encontrado para \"%1\".").arg(text);
 }
 
 FieldChoice fieldByCode(const PageDescription& page, const PageData& data, int field, const QString& code)
@@ -218,9 +228,10 @@ std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup, QChar fa
     const QString name = QLatin1String(lookup.list.nameColumn);
     std::vector<ListEntry> out;
     out.reserve(ds.size());
+    const Crypt crypt = edition.crypt();
     for (const Row row : ds) {
         const QString stored = row.text(name);
-        const QString shown = lookup.list.codedNames ? edition.crypt().decode(stored) : stored;
+        const QString shown = lookup.list.codedNames ? crypt.decode(stored) : stored;
         out.push_back({row.text(code), shown, shown.isEmpty() && !stored.isEmpty()});
     }
     return out;
@@ -340,7 +351,8 @@ QString priceColumns(const PageDescription& page, const PageRequest& request, co
 
 PageWriter::PageWriter(const PageDescription& page, const PageRequest& request, const Crypt& crypt,
                        const price::OncologyContext& oncology, const QLocale& locale)
-    : page_(page), request_(request), crypt_(crypt), oncology_(oncology), locale_(locale)
+    : page_(page), request_(request), crypt_(crypt), failuresBefore_(crypt.failures()), oncology_(oncology),
+      locale_(locale)
 {}
 
 void PageWriter::add(const DataSet& rows, const Lines& handOver)
@@ -422,6 +434,7 @@ Page PageWriter::finish(const Lines& handOver)
     }
     // A word never spans a line break, so the first line decides.
     out_.caretToStart = firstLine_ && beginsWithCaretWord(*firstLine_, page_.caretWord);
+    out_.undecodable = crypt_.failures() - failuresBefore_;
     return std::move(out_);
 }
 
@@ -449,14 +462,39 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
     return writePage(page, request, rows, edition.crypt(), oncology, locale);
 }
 
+std::optional<Page> runPageStreamed(Edition& edition, const PageDescription& page, const PageRequest& request,
+                                    const PageWriter::Lines& handOver, const QLocale& locale, std::size_t batchRows)
+{
+    if (stopsSilently(page, request))
+        return std::nullopt;
+    // A typed code that cannot equal any stored one never reaches the engine.
+    std::unique_ptr<EditionDatabase::Cursor> cursor;
+    if (canMatch(page, request))
+        cursor = edition.db().openCursor(priceQuery(page, request, edition.coded()));
+    const price::OncologyContext oncology = usesOncology(page)
+                                                ? price::OncologyContext::load(edition.db(), request.state.estado)
+                                                : price::OncologyContext{};
+    const Crypt crypt = edition.crypt();
+    PageWriter writer(page, request, crypt, oncology, locale);
+    DataSet batch;
+    while (cursor && cursor->fetch(batch, std::max<std::size_t>(batchRows, 1)))
+        writer.add(batch, handOver);
+    return writer.finish(handOver);
+}
+
 // ---------------------------------------------------------------- text list
 
-QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path)
+QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path,
+                      qint64* undecodable)
 {
     if (!writesTextList(page))
         return writeFailure(path, QStringLiteral("esta página não gera arquivo texto"));
     const DataSet rows = edition.db().query(page.textList.query(request));
-    return writeFileAtomically(path, page.textList.bytes(rows, edition.crypt()));
+    const Crypt crypt = edition.crypt();
+    const QByteArray bytes = page.textList.bytes(rows, crypt);
+    if (undecodable)
+        *undecodable = crypt.failures();
+    return writeFileAtomically(path, bytes);
 }
 
 } // namespace farq::consult

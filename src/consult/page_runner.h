@@ -53,6 +53,7 @@ struct PageData {
     std::vector<price::StateRecord> states;    // "select * from FARESTADOS" by code
     price::StateRecord saved;                  // the parameters row's state record
     QString savedCode;                         // FARPARAESTADO, trimmed
+    qint64 undecodable = 0;                    // names of the lists that could not be decoded
 };
 // family: the family the page was opened for (null: the page's own).
 PageData loadPageData(Edition& edition, const PageDescription& page, QChar family = {});
@@ -105,6 +106,7 @@ bool canMatch(const PageDescription& page, const PageRequest& request);
 class RowColumns {
 public:
     RowColumns(const DataSet& rows, const Crypt& crypt) : rows_(rows), crypt_(crypt) {}
+    RowColumns(const DataSet& rows, Crypt&& crypt) = delete; // kept by reference: never a temporary
     // The row's value in that column; nullptr when the rows have no such column.
     const Value* value(std::size_t row, const char* column);
     QString text(std::size_t row, const char* column);
@@ -127,6 +129,10 @@ private:
 QString listQuery(const Lookup& lookup, bool coded, QChar family = {});
 std::vector<ListEntry> loadList(Edition& edition, const Lookup& lookup, QChar family = {});
 
+// What a window says when the text of a search field names no entry of its
+// list: "Nenhum produto encontrado para "amoxz"."
+QString noProductMessage(const QString& text);
+
 // An empty field that stops the page writer silently.
 bool stopsSilently(const PageDescription& page, const PageRequest& request);
 QString priceQuery(const PageDescription& page, const PageRequest& request, bool coded);
@@ -148,6 +154,9 @@ public:
     using Lines = std::function<void(std::vector<PageLine>&& lines)>;
     PageWriter(const PageDescription& page, const PageRequest& request, const Crypt& crypt,
                const price::OncologyContext& oncology, const QLocale& locale = QLocale());
+    // The writer keeps its crypt (and counts its failures) by reference.
+    PageWriter(const PageDescription& page, const PageRequest& request, Crypt&& crypt,
+               const price::OncologyContext& oncology, const QLocale& locale = QLocale()) = delete;
     void add(const DataSet& rows, const Lines& handOver = {});
     // The page (headings only when no row was added).
     Page finish(const Lines& handOver = {});
@@ -159,6 +168,7 @@ private:
     const PageDescription& page_;
     const PageRequest& request_;
     const Crypt& crypt_;
+    const qint64 failuresBefore_; // the crypt's count as the page began
     const price::OncologyContext& oncology_;
     const QLocale locale_;
     Page out_;
@@ -181,12 +191,21 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,
                             const QLocale& locale = QLocale(), const std::function<void()>& afterRows = {});
 
+// runPage with the rows read a batch at a time and each batch's lines handed
+// over as soon as they are written, instead of kept: a page of any length in
+// little memory. The page returned holds no lines, only its caret rule.
+std::optional<Page> runPageStreamed(Edition& edition, const PageDescription& page, const PageRequest& request,
+                                    const PageWriter::Lines& handOver, const QLocale& locale = QLocale(),
+                                    std::size_t batchRows = 2048);
+
 // ---------------------------------------------------------------- text list
 
 // "Gerar .txt": the page's text file for the request, read with its own query
 // and written whole to path (atomically: complete or not at all, an earlier
 // file of that name replaced only then). Returns an empty text, or the reason
-// in Portuguese. A database failure throws DatabaseError.
-QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path);
+// in Portuguese. A database failure throws DatabaseError. `undecodable`, when
+// given, receives the number of coded names the file has empty.
+QString writeTextList(Edition& edition, const PageDescription& page, const PageRequest& request, const QString& path,
+                      qint64* undecodable = nullptr);
 
 } // namespace farq::consult

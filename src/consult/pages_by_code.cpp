@@ -76,12 +76,11 @@ const PageDescription& solutionsByCode()
         .formClass = "TFFarConsSolCod",
         .cliName = "solucoes-codigo",
         .family = QLatin1Char('S'),
-        .lookups = {productField(QLatin1Char('S'), ordering::List::SolCodProducts, EnterKey::Executes),
+        .lookups = {productField(QLatin1Char('S'), ordering::List::SolCodProducts),
                     laboratoryField(
                         {.objectName = "wwDBLookupCombo3",
                          .query = QStringLiteral("select farlabcodigo, farlabdescricao from FARLABORATORIOS   "),
-                         .order = ordering::List::SolCodLaboratories,
-                         .enter = EnterKey::Executes})},
+                         .order = ordering::List::SolCodLaboratories})},
         .query = {.base = QStringLiteral(
                       " select farmeddescricao,         farlabdescricao,        faraprdescricao,        "
                       "farpreedicao,         FarPreLabor, FarPreMedic, FarPreApre,        farpreean,         "

@@ -44,7 +44,7 @@ const PageDescription& searchByTiss()
         .familySource = FamilySource::TissMenu,
         // Searched as typed, with zeros in front up to ten characters; an
         // empty field searches ten zeros.
-        .lookups = {codes::typedCodeField(QStringLiteral("Código Tiss"), "--tiss", 10, 10, EnterKey::Nothing)},
+        .lookups = {codes::typedCodeField(QStringLiteral("Código Tiss"), "--tiss", 10, 10)},
         .query = {.base = codes::eanTissColumns() + QStringLiteral("  from farprecos  where farpremedsolu = "),
                   .filters = {{.field = 0, .before = QStringLiteral(" AND  FARPRESTISS = ")}},
                   .familyLiteral = true,
@@ -90,11 +90,10 @@ const PageDescription& solutionsByTiss()
         .formClass = "TFFarConsSolTiss",
         .cliName = "solucoes-tiss",
         .family = QLatin1Char('S'),
-        .lookups = {productField(QLatin1Char('S'), ordering::List::SolTissProducts, EnterKey::Executes),
+        .lookups = {productField(QLatin1Char('S'), ordering::List::SolTissProducts),
                     laboratoryField({.objectName = "wwDBLookupCombo4",
                                      .query = QStringLiteral("select * from FARLABORATORIOS   "),
-                                     .order = ordering::List::SolTissLaboratories,
-                                     .enter = EnterKey::Executes})},
+                                     .order = ordering::List::SolTissLaboratories})},
         .query = {.base = codes::eanTissColumns() + QStringLiteral("  from farprecos  where FARPREMEDSOLU = 'S' "),
                   .filters = codes::productThenLaboratory(),
                   .order = ordering::List::SolTissResults},

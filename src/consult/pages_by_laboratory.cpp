@@ -7,7 +7,7 @@
 namespace farq::consult {
 namespace {
 
-Lookup laboratoryField(const char* flagColumn, ordering::List order, EnterKey enter, const QString& listName)
+Lookup laboratoryField(const char* flagColumn, ordering::List order, const QString& listName)
 {
     return {
         .objectName = "wwDBLookupCombo1",
@@ -18,7 +18,6 @@ Lookup laboratoryField(const char* flagColumn, ordering::List order, EnterKey en
                  .codeColumn = "FARLABCODIGO",
                  .nameColumn = "FARLABDESCRICAO"},
         .whenEmpty = WhenEmpty::StopsSilently,
-        .enter = enter,
         .cliOption = "--laboratorio",
         .listName = listName,
     };
@@ -39,7 +38,7 @@ const PageDescription& medicinesByLaboratory()
         .formClass = "TFFarConsMedLab",
         .cliName = "medicamentos-laboratorio",
         .family = QLatin1Char('M'),
-        .lookups = {laboratoryField("FarLabMed", ordering::List::MedLabLaboratories, EnterKey::Nothing,
+        .lookups = {laboratoryField("FarLabMed", ordering::List::MedLabLaboratories,
                                     QStringLiteral("laboratórios de medicamentos"))},
         .query = {.base = laboratoryPrices('M'), .filters = {{.field = 0}}, .order = ordering::List::MedLabPrices},
         .headings = {{.text = QStringLiteral("Medicamento  ( ICMS "), .rate = true, .after = QStringLiteral(" % )")},
@@ -60,7 +59,7 @@ const PageDescription& materialsByLaboratory()
         .formClass = "TFFarConsMatLab",
         .cliName = "materiais-laboratorio",
         .family = QLatin1Char('I'),
-        .lookups = {laboratoryField("FarLabmat", ordering::List::MatLabLaboratories, EnterKey::Executes,
+        .lookups = {laboratoryField("FarLabmat", ordering::List::MatLabLaboratories,
                                     QStringLiteral("laboratórios de materiais"))},
         .query = {.base = laboratoryPrices('I'), .filters = {{.field = 0}}, .order = ordering::List::MatLabPrices},
         .headings = {{.text = QStringLiteral("Materiais")},
@@ -81,7 +80,7 @@ const PageDescription& solutionsByLaboratory()
         .formClass = "TFFarConsSolLab",
         .cliName = "solucoes-laboratorio",
         .family = QLatin1Char('S'),
-        .lookups = {laboratoryField("FarLabSOL", ordering::List::SolLabLaboratories, EnterKey::Nothing,
+        .lookups = {laboratoryField("FarLabSOL", ordering::List::SolLabLaboratories,
                                     QStringLiteral("laboratórios de soluções"))},
         .query = {.base = laboratoryPrices('S'), .filters = {{.field = 0}}, .order = ordering::List::SolLabPrices},
         .headings = {{.text = QStringLiteral("Solução")},

@@ -20,7 +20,6 @@ Lookup productField(QChar family, const QString& label, ordering::List order)
                  .codeColumn = "FARMEDCODIGO",
                  .nameColumn = "FARMEDDESCRICAO"},
         .whenEmpty = WhenEmpty::StopsSilently,
-        .enter = EnterKey::Executes,
         .cliOption = "--produto",
         .listName = listName,
     };

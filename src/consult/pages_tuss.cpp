@@ -68,7 +68,7 @@ const PageDescription& searchByTuss()
         .familySource = FamilySource::TussMenu,
         // Exact: no blanks removed, no zeros added; an empty field searches
         // the empty code.
-        .lookups = {codes::typedCodeField(QStringLiteral("Código TUSS"), "--tuss", 0, 50, EnterKey::Executes)},
+        .lookups = {codes::typedCodeField(QStringLiteral("Código TUSS"), "--tuss", 0, 50)},
         .query = {.base = codes::eanTissColumns() + QStringLiteral("  from farprecos  where farpremedsolu = "),
                   .filters = {{.field = 0, .before = QStringLiteral(" AND  TUSS = ")}},
                   .familyLiteral = true,

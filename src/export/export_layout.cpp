@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace farq::exporter {
 namespace {
@@ -134,7 +136,8 @@ std::vector<Field> mainPart(Content content, PriceGroup group, FileType fileType
     return fields;
 }
 
-LineLayout::LineLayout(const ExportRequest& r) : request(r), main(mainPart(r.content, priceGroup(r), r.fileType))
+LineLayout::LineLayout(const ExportRequest& r)
+    : request(r), main(mainPart(r.content, priceGroup(r), r.fileType)), priceLabel(priceTypeLabel(r))
 {
     for (Field f : main)
         used[size_t(f)] = true;
@@ -270,6 +273,230 @@ QByteArray exportLineBytes(const RecordFields& fields, const LineLayout& layout)
     QByteArray bytes = toCp1252(exportLine(fields, layout));
     bytes += "\r\n";
     return bytes;
+}
+
+namespace {
+
+QStringView trimmedView(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// formatNumber's text in ASCII into buf (at least 32 bytes); its length.
+// Numbers away from a half and below 10^12, the prices, take the short way
+// formatFixed takes first, written straight as bytes; the rest ask formatFixed.
+qsizetype numberText(char* buf, double value, int decimals)
+{
+    static const double kScale[] = {1.0, 10.0, 100.0};
+    const double magnitude = std::fabs(value);
+    if (std::isfinite(value) && decimals >= 0 && decimals <= 2 && magnitude < 1e12) {
+        const double scaled = magnitude * kScale[decimals];
+        const double whole = std::floor(scaled);
+        const double frac = scaled - whole;
+        if (std::fabs(frac - 0.5) > 1e-6 + scaled * 1e-12) {
+            std::uint64_t digits = std::uint64_t(whole) + (frac > 0.5 ? 1 : 0);
+            char rev[24];
+            int n = 0;
+            do {
+                rev[n++] = char('0' + digits % 10);
+                digits /= 10;
+            } while (digits > 0);
+            while (n <= decimals)
+                rev[n++] = '0';
+            bool zero = true;
+            for (int i = 0; i < n; ++i)
+                zero = zero && rev[i] == '0';
+            qsizetype len = 0;
+            if (value < 0 && !zero)
+                buf[len++] = '-';
+            for (int i = n - 1; i >= decimals; --i)
+                buf[len++] = rev[i];
+            if (decimals > 0) {
+                buf[len++] = '.';
+                for (int i = decimals - 1; i >= 0; --i)
+                    buf[len++] = rev[i];
+            }
+            return len;
+        }
+    }
+    const QByteArray text = formatNumber(value, decimals).toLatin1();
+    const qsizetype len = std::min<qsizetype>(text.size(), 31);
+    std::memcpy(buf, text.constData(), size_t(len));
+    return len;
+}
+
+// One line's bytes, field by field, in either file type.
+class LineBytes {
+public:
+    LineBytes(QByteArray& out, bool delimited) : out_(out), delimited_(delimited) {}
+
+    // A text at its width (fixed) or trimmed and quoted (delimited).
+    void text(QStringView value, int width)
+    {
+        const QStringView fitted = value.left(width);
+        if (delimited_) {
+            open();
+            appendCp1252(out_, trimmedView(fitted));
+            out_ += '"';
+            return;
+        }
+        appendCp1252(out_, fitted);
+        if (fitted.size() < width)
+            out_.append(width - fitted.size(), ' ');
+    }
+    // A number right-aligned at its width, or cut to its first characters.
+    void number(double value, int decimals, int width)
+    {
+        char buf[32];
+        const qsizetype len = std::min<qsizetype>(numberText(buf, value, decimals), width);
+        if (delimited_) {
+            open();
+            out_.append(buf, len);
+            out_ += '"';
+            return;
+        }
+        if (len < width)
+            out_.append(width - len, ' ');
+        out_.append(buf, len);
+    }
+    // A value written as it is (fixed), or trimmed and quoted (delimited).
+    void whole(QStringView value)
+    {
+        if (delimited_) {
+            open();
+            appendCp1252(out_, trimmedView(value));
+            out_ += '"';
+        } else {
+            appendCp1252(out_, value);
+        }
+    }
+    // A trailing column of the delimited form: a comma and the value quoted.
+    void column(QStringView value)
+    {
+        out_ += ",\"";
+        appendCp1252(out_, value);
+        out_ += '"';
+    }
+
+private:
+    void open()
+    {
+        if (!first_)
+            out_ += ',';
+        first_ = false;
+        out_ += '"';
+    }
+    QByteArray& out_;
+    bool delimited_;
+    bool first_ = true;
+};
+
+} // namespace
+
+void appendExportLine(QByteArray& out, const PriceRowValues& row, const LineLayout& layout)
+{
+    const ExportRequest& r = layout.request;
+    const bool delimited = r.fileType == FileType::Delimitado;
+    const bool material = r.kind == QLatin1Char('I');
+    LineBytes line(out, delimited);
+
+    const QStringView ordinanceStored = QStringView(row.ordinance).left(trimRight(row.ordinance).size()).left(1);
+    const QStringView ordinance = !material && ordinanceStored.isEmpty() ? QStringView(u"N") : ordinanceStored;
+
+    for (Field f : layout.main) {
+        const FieldSpec& s = spec(f);
+        switch (f) {
+        case Field::LabCode: line.text(row.labCode, s.width); break;
+        case Field::ProductCode: line.text(row.productCode, s.width); break;
+        case Field::PresentationCode: line.text(row.presentationCode, s.width); break;
+        case Field::LabName: line.text(row.labName, s.width); break;
+        case Field::ProductName: line.text(row.productName, s.width); break;
+        case Field::PresentationName: line.text(row.presentationName, s.width); break;
+        case Field::Price: line.number(row.price, s.decimals, s.width); break;
+        case Field::PmcZf17: line.number(row.pmcZf17, s.decimals, s.width); break;
+        case Field::PmcZf175: line.number(row.pmcZf175, s.decimals, s.width); break;
+        case Field::PmcZf18: line.number(row.pmcZf18, s.decimals, s.width); break;
+        case Field::PfabZf17: line.number(row.pfabZf17, s.decimals, s.width); break;
+        case Field::PfabZf175: line.number(row.pfabZf175, s.decimals, s.width); break;
+        case Field::PfabZf18: line.number(row.pfabZf18, s.decimals, s.width); break;
+        case Field::Quantity: line.number(row.quantity, s.decimals, s.width); break;
+        case Field::PriceLabel: line.text(layout.priceLabel, s.width); break;
+        case Field::UnitPrice:
+            line.number(row.quantity > 0 ? row.price / row.quantity : row.price, s.decimals, s.width);
+            break;
+        case Field::Edition: line.number(row.edition, s.decimals, s.width); break;
+        case Field::Ipi: line.number(row.ipi, s.decimals, s.width); break;
+        case Field::OrdinanceFlag: line.whole(ordinance); break;
+        case Field::Count: break;
+        }
+    }
+
+    // A node of 0 or less is no node.
+    QString node;
+    if (material) {
+        node = trimBlanks(row.hierarchy);
+        bool numeric = false;
+        const double nodeValue = node.toDouble(&numeric);
+        if (numeric && nodeValue <= 0)
+            node.clear();
+    }
+    const QStringView nodeFitted = QStringView(node).left(10);
+    const bool hierarchyPresent = material && !trimmedView(nodeFitted).isEmpty();
+    const QStringView ean = QStringView(row.ean).left(13);
+    const QStringView tiss = QStringView(row.tiss).left(10);
+    auto padded = [&](QStringView value, int width) {
+        appendCp1252(out, value);
+        if (value.size() < width)
+            out.append(width - value.size(), ' ');
+    };
+
+    if (delimited) {
+        // EAN and TISS keep their blanks up to their widths.
+        auto paddedColumn = [&](QStringView value, int width) {
+            out += ",\"";
+            padded(value, width);
+            out += '"';
+        };
+        if (r.ean)
+            paddedColumn(ean, 13);
+        if (r.tiss)
+            paddedColumn(tiss, 10);
+        if (hierarchyPresent && (r.content != Content::CodigoDescricao || r.hierarquia))
+            line.column(trimmedView(nodeFitted));
+        if (r.content == Content::Codigo && r.tuss && row.tussReadable)
+            line.column(trimmedView(QStringView(row.tuss).left(8)));
+        if (r.content == Content::CodigoDescricao) {
+            if (r.generico)
+                line.column(row.generic.toUpper());
+            const QStringView tuss = trimmedView(row.tuss);
+            if (r.tuss && row.tussReadable && tuss != kTussPlaceholder)
+                line.column(tuss.toString().toUpper());
+        }
+    } else {
+        if (r.ean && !material)
+            padded(ean, 13);
+        else if (r.content == Content::CodigoDescricao)
+            out.append(13, ' ');
+        if (r.tiss)
+            padded(tiss, 10);
+        else
+            out.append(10, ' ');
+        if (hierarchyPresent && r.hierarquia)
+            padded(nodeFitted, 10);
+        if (r.content == Content::CodigoDescricao) {
+            if (r.generico)
+                appendCp1252(out, row.generic.toUpper());
+            if (r.tuss && row.tussReadable)
+                padded(QStringView(row.tuss).left(8), 8);
+        }
+    }
+    out += "\r\n";
 }
 
 } // namespace farq::exporter

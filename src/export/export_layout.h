@@ -100,6 +100,7 @@ struct LineLayout {
     ExportRequest request;
     std::vector<Field> main;
     std::array<bool, kFieldCount> used{};
+    QString priceLabel; // the price type label of every line
 };
 
 // The record fields of a row; with a layout only the fields it writes are built.
@@ -113,5 +114,10 @@ QString exportLine(const RecordFields& fields, const LineLayout& layout);
 // The line as written: Windows-1252 bytes followed by CR LF.
 QByteArray exportLineBytes(const RecordFields& fields, const ExportRequest& request);
 QByteArray exportLineBytes(const RecordFields& fields, const LineLayout& layout);
+
+// The same bytes as exportLineBytes(recordFields(row, layout), layout),
+// appended to out straight from the row's values, without the record fields
+// in between: the writer's way, a batch of lines into one buffer.
+void appendExportLine(QByteArray& out, const PriceRowValues& row, const LineLayout& layout);
 
 } // namespace farq::exporter

@@ -1,6 +1,7 @@
 #include "export/export_query.h"
 
 #include "shell/database.h"
+#include "shell/sql_literal.h"
 
 namespace farq::exporter {
 namespace {
@@ -22,16 +23,31 @@ const char* const kOncological = "   AND A.farpremedic IN (  "
 
 const char* const kOrder = " order by A.FarPreLabor, A.FarPreMedic, A.FarPreApre ";
 
+// " AND A.column IN ('c1', 'c2')" naming the marked codes of a list; nothing
+// when the codes were not read.
+QString namedCodes(const char* column, const QStringList& codes)
+{
+    if (codes.isEmpty() || codes.size() > kMaxNamedCodes)
+        return {};
+    QString w = QStringLiteral(" AND A.") + QLatin1String(column) + QStringLiteral(" IN (");
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (i > 0)
+            w += QLatin1Char(',');
+        w += sqlQuote(codes[i]);
+    }
+    return w + QLatin1Char(')');
+}
+
 // Pieces 6 to 9: the kind, the marks and the filters.
 QString conditions(const ExportRequest& r, const Selection& s)
 {
     QString w = QStringLiteral(" WHERE C.FARMEDTIPO = ") + QLatin1Char('\'') + r.kind + QLatin1Char('\'');
     if (s.products)
-        w += QStringLiteral(" AND C.SELECAO = 'S'");
+        w += QStringLiteral(" AND C.SELECAO = 'S'") + namedCodes("FARPREMEDIC", s.productCodes);
     if (s.laboratories)
-        w += QStringLiteral(" AND B.FLAGSELECAO = 'S'");
+        w += QStringLiteral(" AND B.FLAGSELECAO = 'S'") + namedCodes("FARPRELABOR", s.laboratoryCodes);
     if (s.presentations)
-        w += QStringLiteral(" AND D.FLAGSELECAO = 'S'");
+        w += QStringLiteral(" AND D.FLAGSELECAO = 'S'") + namedCodes("FARPREAPRE", s.presentationCodes);
     if (r.restrito)
         w += QStringLiteral(" AND C.RESTRITO = 'S' ");
     if (r.parenteral)
@@ -68,6 +84,40 @@ Selection probe(Source& source)
 
 Selection probeSelection(EditionDatabase& db) { return probe(db); }
 Selection probeSelection(EditionDatabase::Transaction& tx) { return probe(tx); }
+
+void readMarkedCodes(EditionDatabase::Transaction& tx, Selection& selection)
+{
+    struct List {
+        bool Selection::*restricts;
+        QStringList Selection::*codes;
+        const char* key;
+        const char* table;
+        const char* mark;
+    };
+    static const List kLists[] = {
+        {&Selection::products, &Selection::productCodes, "FARMEDCODIGO", "FARMEDICAMENTOS", "SELECAO"},
+        {&Selection::laboratories, &Selection::laboratoryCodes, "FARLABCODIGO", "FARLABORATORIOS", "FLAGSELECAO"},
+        {&Selection::presentations, &Selection::presentationCodes, "FARAPRCODIGO", "FARAPRESENTACOES", "FLAGSELECAO"},
+    };
+    for (const List& l : kLists) {
+        QStringList& codes = selection.*l.codes;
+        codes.clear();
+        if (!(selection.*l.restricts))
+            continue;
+        const QString sql = QStringLiteral("select %1 from %2 where %3 = 'S'")
+                                .arg(QLatin1String(l.key), QLatin1String(l.table), QLatin1String(l.mark));
+        auto cursor = tx.openCursor(sql);
+        DataSet batch;
+        bool tooMany = false;
+        while (!tooMany && cursor->fetch(batch, kMaxNamedCodes + 1)) {
+            for (const Row row : batch)
+                codes << row.text(QLatin1String(l.key));
+            tooMany = codes.size() > kMaxNamedCodes;
+        }
+        if (tooMany)
+            codes.clear();
+    }
+}
 
 QString exportQuery(const ExportRequest& request, const Selection& selection, QueryForm form)
 {

@@ -16,8 +16,21 @@ struct Selection {
     bool products = false;
     bool laboratories = false;
     bool presentations = false;
+    // The codes marked in a restricting list, when they were read: the
+    // statement then names them beside the mark, so that the engine reaches
+    // the few price rows of a few marked items through the price table's
+    // indexes instead of walking every price row to test its marks. Empty:
+    // the mark alone decides (too many marked codes to name, see
+    // kMaxNamedCodes).
+    QStringList productCodes;
+    QStringList laboratoryCodes;
+    QStringList presentationCodes;
     bool operator==(const Selection&) const = default;
 };
+
+// The most codes of one list a statement names; with more marked the mark
+// alone restricts (the engine takes at most 1,500 values in one IN list).
+inline constexpr int kMaxNamedCodes = 1000;
 
 inline const QString kProbeProducts = QStringLiteral("select selecao from FarMedicamentos where selecao = 'S' ");
 inline const QString kProbeLaboratories =
@@ -29,6 +42,12 @@ inline const QString kProbePresentations =
 // all in the caller's.
 Selection probeSelection(EditionDatabase& db);
 Selection probeSelection(EditionDatabase::Transaction& tx);
+
+// Reads the codes marked in every restricting list into the selection (at
+// most kMaxNamedCodes of a list; with more, that list keeps no codes). Reads
+// in the caller's transaction, so that the codes are those the export's
+// statement sees.
+void readMarkedCodes(EditionDatabase::Transaction& tx, Selection& selection);
 
 enum class QueryForm {
     Main,     // every column of FARPRECOS, TUSS among them

@@ -99,6 +99,8 @@ void markForRun(EditionDatabase::Transaction& tx, const RunMarks& marks)
         for (const auto& [list, codes] : marks.lists)
             for (const QString& code : codes)
                 tx.execute(markStatement(list, code, true));
+    } catch (const MissingRight&) {
+        throw;
     } catch (const DatabaseError& e) {
         throw DatabaseError(QStringLiteral("Não foi possível marcar os itens da exportação: outra conexão alterou as "
                                            "mesmas marcas ao mesmo tempo (%1)")

@@ -47,6 +47,10 @@ const Value kNull;
 
 QString writeErrorMessage(const QIODevice& out)
 {
+    // The file devices of ours give their reason in Portuguese; any other
+    // (a toolkit file) by the kind of its failure.
+    if (const auto* file = dynamic_cast<const QFileDevice*>(&out))
+        return QStringLiteral("Erro ao gravar o arquivo: %1").arg(fileFailureReason(*file, 0));
     return QStringLiteral("Erro ao gravar o arquivo: %1").arg(out.errorString());
 }
 
@@ -152,9 +156,15 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
             run.emplace(db, EditionDatabase::Transaction::Kind::Snapshot);
             markForRun(*run, marks);
         }
-        const Selection selection = request.todos && marks.empty() ? Selection{}
-                                    : run                          ? probeSelection(*run)
-                                                                   : probeSelection(db);
+        Selection selection = request.todos && marks.empty() ? Selection{}
+                              : run                          ? probeSelection(*run)
+                                                             : probeSelection(db);
+        if (selection.products || selection.laboratories || selection.presentations) {
+            // The marked codes go into the statement beside the marks.
+            if (!run)
+                run.emplace(db, EditionDatabase::Transaction::Kind::ReadOnly);
+            readMarkedCodes(*run, selection);
+        }
 
         // The user's state row; a state missing from FARESTADOS reads as rate 0.
         price::StateRecord state;
@@ -167,9 +177,11 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
 
         qint64 total = 0;
         try {
-            const DataSet count = query(exportCountQuery(request, selection));
-            if (!count.empty())
-                total = count.row(0).integer(count.columns().value(0));
+            if (gaugeShown_) {
+                const DataSet count = query(exportCountQuery(request, selection));
+                if (!count.empty())
+                    total = count.row(0).integer(count.columns().value(0));
+            }
         } catch (const DatabaseError&) {
             total = 0; // the gauge then only moves
         }
@@ -196,14 +208,18 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
             outcome.status = ExportOutcome::Status::Cancelled;
             return outcome;
         }
-        PriceRowReader reader(request, state, oncology, edition_.crypt());
+        // Of the price table's columns the lines read a third.
+        cursor->readOnly(requiredColumns());
+        const Crypt crypt = edition_.crypt();
+        PriceRowReader reader(request, state, oncology, crypt);
         const LineLayout layout(request);
         DataSet batch;
         QByteArray chunk;
         while (cursor->fetch(batch, kExportBatchRows)) {
             chunk.clear();
             for (std::size_t i = 0; i < batch.size(); ++i)
-                chunk += exportLineBytes(recordFields(reader.read(batch, i), layout), layout);
+                appendExportLine(chunk, reader.read(batch, i), layout);
+            outcome.undecodable = crypt.failures();
             if (out.write(chunk) != chunk.size()) {
                 outcome.message = writeErrorMessage(out);
                 return outcome;

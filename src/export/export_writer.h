@@ -35,9 +35,10 @@ inline const QString kSuccessMessage = QStringLiteral("Geração de Arquivo Exec
 struct ExportOutcome {
     enum class Status { Written, Cancelled, Failed };
     Status status = Status::Failed;
-    qint64 rows = 0;       // lines written
-    bool fallback = false; // the edition has no TUSS column: the fallback query was used
-    QString message;       // why it failed, in Portuguese
+    qint64 rows = 0;        // lines written
+    bool fallback = false;  // the edition has no TUSS column: the fallback query was used
+    qint64 undecodable = 0; // coded names written empty
+    QString message;        // why it failed, in Portuguese
     bool ok() const { return status == Status::Written; }
 };
 
@@ -54,6 +55,9 @@ class PriceRowReader {
 public:
     PriceRowReader(const ExportRequest& request, const price::StateRecord& state,
                    const price::OncologyContext& oncology, const Crypt& crypt);
+    // The reader keeps its crypt by reference: never a temporary.
+    PriceRowReader(const ExportRequest& request, const price::StateRecord& state,
+                   const price::OncologyContext& oncology, Crypt&& crypt) = delete;
     PriceRowValues read(const DataSet& rows, std::size_t index);
 
 private:
@@ -82,6 +86,11 @@ public:
     // The request as the writer will apply it.
     ExportRequest effective(const ExportRequest& request) const;
 
+    // Whether a gauge shows the run's progress (the default). Without one
+    // the rows are not counted first: progress is then called with a total
+    // of 0.
+    void setGaugeShown(bool shown) { gaugeShown_ = shown; }
+
     // The statement the run sends first (after the marks probes).
     QString queryFor(const ExportRequest& request, const Selection& selection) const;
 
@@ -103,6 +112,7 @@ private:
     QChar kind_;
     bool freeTradeZone_;
     EditionFacts facts_;
+    bool gaugeShown_ = true;
 };
 
 } // namespace farq::exporter

@@ -4,10 +4,10 @@
 #include "catalogue/state_rules.h"
 #include "print/print_form.h"
 #include "shell/codec.h"
-
-#include <QRegularExpression>
+#include "shell/text_fold.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace farq::maintenance {
 namespace {
@@ -19,9 +19,6 @@ const ChangeList kExcluded{
             "E.faranteCapr,A.faraprdescricao,        E.faranteclab,E.faranteCmed,E.FaranteCAPR ,         "
             "E.faranteEAN,E.faranteTISS, E.TUSS  from farexcluidos E left outer join farapresentacoes A       "
             "on E.faranteCapr = A.faraprcodigo  where 1=1 ",
-    .productFilter = " and E.farantemedi like ",
-    .labFilter = " and E.farantelabo like ",
-    .presentationFilter = " and A.faraprdescricao like ",
     .order = "order by E.farantelabo, E.farantemedi, A.faraprdescricao ",
     .tissTitle = "Código Tiss",
     .printForm = "TFRELEXCLUIDOS",
@@ -35,9 +32,6 @@ const ChangeList kIncluded{
             "     E.farnovoclab, E.farnovoCmed, E.FarnovoCAPR ,E.farnovoEAN,E.farnovoTISS, E.TUSS  from farNOVOS E "
             "left outer join farapresentacoes A       on E.farnovoCapr = A.faraprcodigo  where E.farnovoClab <>  "
             "'923'",
-    .productFilter = " and E.farnovomedi like ",
-    .labFilter = " and E.farnovolabo like ",
-    .presentationFilter = " and A.faraprdescricao like ",
     .order = "order by E.farnovolabo, E.farnovomedi, A.faraprdescricao ",
     .tissTitle = "Código TISS",
     .printForm = "TFincluidos",
@@ -57,11 +51,6 @@ enum Column {
     Tiss = 10,
     Tuss = 11
 };
-
-QString filterClause(const char* opening, const QString& text)
-{
-    return QLatin1String(opening) + sqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
-}
 
 // The printed list's columns: laboratory, product, presentation and
 // catalogue code, two blanks apart, at widths that fill a landscape line of
@@ -139,58 +128,34 @@ const ChangeList* findChangeList(QStringView name)
 
 ListFilters typedFilters(const QString& product, const QString& laboratory, const QString& presentation)
 {
-    return {product.toUpper(), laboratory.toUpper(), presentation};
+    return {product, laboratory, presentation};
 }
 
-QString listStatement(const ChangeList& list, const ListFilters& filters, bool coded)
-{
-    QString sql = QLatin1String(list.base);
-    if (!filters.product.isEmpty())
-        sql += filterClause(list.productFilter, filters.product);
-    if (!filters.laboratory.isEmpty())
-        sql += filterClause(list.labFilter, filters.laboratory);
-    if (!filters.presentation.isEmpty() && !coded)
-        sql += filterClause(list.presentationFilter, filters.presentation);
-    sql += QLatin1String(list.order);
-    return sql;
-}
-
-bool likeMatches(const QString& text, const QString& pattern)
-{
-    QString rx;
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('%'))
-            rx += QStringLiteral(".*");
-        else if (c == QLatin1Char('_'))
-            rx += QLatin1Char('.');
-        else
-            rx += QRegularExpression::escape(QString(c));
-    }
-    const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
-                                QRegularExpression::DotMatchesEverythingOption);
-    return re.match(text).hasMatch();
-}
+QString listStatement(const ChangeList& list) { return QLatin1String(list.base) + QLatin1String(list.order); }
 
 QString ChangeRow::codigo() const
 {
     return labCode + QLatin1Char('.') + productCode + QLatin1Char('.') + presentationCode;
 }
 
-std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, const ListFilters& filters)
+std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, const ListFilters& filters,
+                                      qint64* undecodable)
 {
     const bool coded = edition.coded();
-    const DataSet ds = edition.db().query(listStatement(list, filters, coded));
-    const QString pattern = QLatin1Char('%') + filters.presentation + QLatin1Char('%');
+    const Crypt crypt = edition.crypt();
+    const DataSet ds = edition.db().query(listStatement(list));
+    const FoldedFilter product(filters.product), laboratory(filters.laboratory), presentation(filters.presentation);
     std::vector<ChangeRow> rows;
     rows.reserve(ds.size());
     for (std::size_t i = 0; i < ds.size(); ++i) {
         auto text = [&](Column c) { return ds.at(i, c).toText(); };
+        // The filters are compared with what the user reads, accents and
+        // case aside (a missing presentation matches no presentation filter).
+        if (!product.matches(text(ProductName)) || !laboratory.matches(text(LabName)))
+            continue;
         const bool described = !ds.at(i, Description).isNull();
-        const QString description = described ? edition.crypt().decode(text(Description)) : QString();
-        // The database filtered clear descriptions; coded ones are filtered
-        // here, on what the user reads (a missing presentation matches no
-        // filter, as in the database).
-        if (coded && !filters.presentation.isEmpty() && (!described || !likeMatches(description, pattern)))
+        const QString description = described ? crypt.decode(text(Description)) : QString();
+        if (!presentation.empty() && (!described || !presentation.matches(description)))
             continue;
         rows.push_back({.labCode = text(LabCode),
                         .labName = text(LabName),
@@ -217,6 +182,8 @@ std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, 
             group = end;
         }
     }
+    if (undecodable)
+        *undecodable = crypt.failures();
     return rows;
 }
 

@@ -25,12 +25,8 @@ namespace farq::maintenance {
 struct ChangeList {
     const char* formClass; // TFfarexcluidos
     const char* cliName;   // excluidos
-    // The statement up to its fixed condition, each filter's opening and the
-    // ordering, appended in that order.
+    // The statement up to its fixed condition, and its ordering.
     const char* base;
-    const char* productFilter;
-    const char* labFilter;
-    const char* presentationFilter;
     const char* order;
     const char* tissTitle; // the grid's TISS column
     const char* printForm; // TFRELEXCLUIDOS
@@ -43,8 +39,9 @@ std::span<const ChangeList* const> changeLists();
 const ChangeList* findChangeList(QStringView name);
 
 // The three filters as they stand in the page's fields ("Medicamento",
-// "Laboratório", "Apresentação"). The first two turn what is typed to upper
-// case; the presentation is taken as typed.
+// "Laboratório", "Apresentação"), each found anywhere in the name it filters,
+// accents and case aside ("amox" finds "Amoxicilina"); "%" and "_" are
+// wildcards as in the database's LIKE.
 struct ListFilters {
     QString product;
     QString laboratory;
@@ -52,14 +49,9 @@ struct ListFilters {
 };
 ListFilters typedFilters(const QString& product, const QString& laboratory, const QString& presentation);
 
-// The list statement. With coded descriptions the presentation filter is not
-// part of it: the stored presentation text is coded, so the filter is applied
-// to the decoded text instead (matchesPresentation).
-QString listStatement(const ChangeList& list, const ListFilters& filters, bool coded = false);
-
-// The database's LIKE on a text: '%' any run of characters, '_' any one,
-// case counting.
-bool likeMatches(const QString& text, const QString& pattern);
+// The list statement: the whole list in its order. The filters are applied to
+// the rows read, on the text the user reads (decoded presentations).
+QString listStatement(const ChangeList& list);
 
 // One row of a list, text as read (CHAR values keep their blanks).
 struct ChangeRow {
@@ -73,10 +65,12 @@ struct ChangeRow {
 // many characters.
 inline constexpr int kPresentationWidth = 255;
 
-// Runs the list (the statement above, then the presentation filter on the
-// decoded text when the edition is coded; rows with equal laboratory and
-// product names follow their decoded descriptions).
-std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, const ListFilters& filters);
+// Runs the list (the statement above, then the filters; in coded editions
+// rows with equal laboratory and product names follow their decoded
+// descriptions). `undecodable`, when
+// given, receives the number of descriptions that could not be decoded.
+std::vector<ChangeRow> readChangeList(Edition& edition, const ChangeList& list, const ListFilters& filters,
+                                      qint64* undecodable = nullptr);
 
 // The grid: its five column titles and a row's five cells.
 QStringList gridTitles(const ChangeList& list);

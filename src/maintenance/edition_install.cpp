@@ -3,12 +3,20 @@
 #include "catalogue/schema.h"
 #include "catalogue/schema_upgrade.h"
 #include "shell/database.h"
+#include "shell/interruption.h"
+#include "shell/leftovers.h"
+#include "shell/output_file.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +25,8 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -57,7 +67,7 @@ QString systemReason(int error)
     case EIO: return QStringLiteral("erro de entrada e saída no disco");
     case ENOENT: return QStringLiteral("o arquivo ou a pasta não existe");
     case EISDIR: return QStringLiteral("é uma pasta");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    default: return farq::systemReason(error);
     }
 }
 
@@ -148,8 +158,10 @@ void checkSource(const QString& source, const QString& editionPath)
                                .arg(shown(editionPath)));
 }
 
-// Leftovers of an installation that was cut off (the machine went down half
-// way): temporary files of ours beside the edition.
+// Leftovers of an installation that was cut off (killed, or the machine
+// went down half way): temporary files of ours beside the edition. Only
+// while holding the installation's lock, so never the copy of an
+// installation that runs.
 void removeLeftovers(const QString& editionPath)
 {
     const QDir dir = QFileInfo(editionPath).absoluteDir();
@@ -161,14 +173,163 @@ void removeLeftovers(const QString& editionPath)
         QFile::remove(dir.filePath(name));
 }
 
+const QString kInterrupted =
+    QStringLiteral("A instalação foi interrompida por um sinal antes de substituir a edição; a edição em uso não foi "
+                   "alterada.");
+
+QString thisProgram() { return QStringLiteral("processo %1 em %2").arg(::getpid()).arg(QSysInfo::machineHostName()); }
+
+// One installation at a time on an edition: a lock file beside it, held as
+// long as the installation runs (and gone with its process, whatever ends
+// it). It holds who installs, for the message of the one refused.
+class InstallLock {
+public:
+    explicit InstallLock(const QString& editionPath) : path_(hiddenPrefix(editionPath, "instalacao").chopped(1))
+    {
+        const QByteArray name = QFile::encodeName(path_);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd_ < 0)
+                throw InstallError(QStringLiteral("Não foi possível criar um arquivo na pasta da edição (%1): %2")
+                                       .arg(shown(QFileInfo(editionPath).absolutePath()), systemReason(errno)));
+            if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+                QByteArray who(512, '\0');
+                const ssize_t n = ::read(fd_, who.data(), size_t(who.size()));
+                who.truncate(n > 0 ? n : 0);
+                ::close(fd_);
+                fd_ = -1;
+                throw InstallError(QStringLiteral("Outra instalação de nova edição já está em andamento nesta edição "
+                                                  "(%1); espere que ela termine. A edição em uso não foi alterada.")
+                                       .arg(who.isEmpty() ? QStringLiteral("outro programa") : QString::fromUtf8(who)));
+            }
+            // Still the file of that name (the previous holder removes it
+            // when it ends): the lock is ours.
+            struct stat held, named;
+            if (::fstat(fd_, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_ino == named.st_ino
+                && held.st_dev == named.st_dev) {
+                const QByteArray who = thisProgram().toUtf8();
+                if (::ftruncate(fd_, 0) == 0) [[maybe_unused]]
+                    const ssize_t w = ::pwrite(fd_, who.constData(), size_t(who.size()), 0);
+                return;
+            }
+            ::close(fd_);
+            fd_ = -1;
+        }
+        throw InstallError(QStringLiteral("Não foi possível reservar a edição para a instalação."));
+    }
+    ~InstallLock()
+    {
+        ::unlink(QFile::encodeName(path_).constData());
+        ::close(fd_);
+    }
+    InstallLock(const InstallLock&) = delete;
+    InstallLock& operator=(const InstallLock&) = delete;
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
+
+// The mark in the edition in use, taken away again unless the new edition
+// took its place.
+class MarkedEdition {
+public:
+    explicit MarkedEdition(EditionDatabase& db) : db_(db)
+    {
+        try {
+            db_.markReplaced(QStringLiteral("nova edicao sendo instalada pelo %1 em %2")
+                                 .arg(thisProgram(), QDateTime::currentDateTime().toString(Qt::ISODate)));
+        } catch (const DatabaseError& e) {
+            throw InstallError(
+                QStringLiteral("Não foi possível avisar os programas que usam a edição em uso: %1").arg(e.message()));
+        }
+    }
+    ~MarkedEdition()
+    {
+        if (kept_)
+            return;
+        try {
+            if (db_.isConnected())
+                db_.markReplaced(QString());
+        } catch (const DatabaseError&) {
+            // The next start of a program on this machine takes it away.
+        }
+    }
+    MarkedEdition(const MarkedEdition&) = delete;
+    MarkedEdition& operator=(const MarkedEdition&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    EditionDatabase& db_;
+    bool kept_ = false;
+};
+
+// The writes other programs had begun on the edition before it was marked
+// (their commits did not see the mark): they end before the file is
+// replaced, within hooks.writersPatience; then the installation gives up
+// naming them.
+const QString kWritersQuery =
+    QStringLiteral("select t.MON$TRANSACTION_ID ID, a.MON$REMOTE_PROCESS PROGRAMA, a.MON$REMOTE_PID PID, "
+                   "a.MON$REMOTE_ADDRESS ENDERECO, a.MON$USER USUARIO "
+                   "from MON$TRANSACTIONS t join MON$ATTACHMENTS a on a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID "
+                   "where t.MON$READ_ONLY = 0 and t.MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+
+void waitForWriters(EditionDatabase& db, const InstallHooks& hooks)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QSet<qint64> pending;
+    QStringList who;
+    for (bool first = true;; first = false) {
+        DataSet rows;
+        try {
+            rows = db.query(kWritersQuery);
+        } catch (const DatabaseError& e) {
+            throw InstallError(
+                QStringLiteral("Não foi possível saber quais programas gravam na edição em uso: %1").arg(e.message()));
+        }
+        QSet<qint64> now;
+        who.clear();
+        for (const Row r : rows) {
+            const qint64 id = r.integer(QStringLiteral("ID"));
+            if (!first && !pending.contains(id))
+                continue; // begun after the mark: its commit sees it
+            now.insert(id);
+            QString program = QFileInfo(r.text(QStringLiteral("PROGRAMA")).trimmed()).fileName();
+            if (program.isEmpty())
+                program = QStringLiteral("um programa");
+            QString one = program;
+            if (!r.isNull(QStringLiteral("PID")))
+                one += QStringLiteral(" (processo %1)").arg(r.integer(QStringLiteral("PID")));
+            const QString address = r.text(QStringLiteral("ENDERECO")).trimmed();
+            if (!address.isEmpty())
+                one += QStringLiteral(" em %1").arg(address);
+            who << one;
+        }
+        pending = now;
+        if (pending.isEmpty())
+            return;
+        if (interruption::requested())
+            throw InstallError(kInterrupted);
+        if (waited.elapsed() >= hooks.writersPatience.count())
+            throw InstallError(QStringLiteral("A edição em uso está sendo gravada por %1 há mais de %2 segundos; a "
+                                              "nova edição não foi instalada. Tente de novo quando a gravação "
+                                              "terminar.")
+                                   .arg(who.join(QStringLiteral(", ")))
+                                   .arg(hooks.writersPatience.count() / 1000));
+        QThread::msleep(50);
+    }
+}
+
 // Copies the source into the open temporary file, every byte written and
 // flushed to the disk.
 void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
 {
     QFile in(source);
+    errno = 0;
     if (!in.open(QIODevice::ReadOnly))
         throw InstallError(
-            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(shown(source), in.errorString()));
+            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(shown(source), fileFailureReason(in, errno)));
     const qint64 size = in.size();
     auto copyFailed = [&](const QString& reason) {
         return InstallError(QStringLiteral("Não foi possível copiar o arquivo %1 para a pasta da edição (%2): %3")
@@ -177,9 +338,10 @@ void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
     QByteArray block(kCopyBlock, Qt::Uninitialized);
     qint64 copied = 0;
     for (;;) {
+        errno = 0;
         const qint64 got = in.read(block.data(), block.size());
         if (got < 0)
-            throw copyFailed(QStringLiteral("erro de leitura: ") + in.errorString());
+            throw copyFailed(QStringLiteral("erro de leitura: ") + fileFailureReason(in, errno));
         if (got == 0)
             break;
         qint64 done = 0;
@@ -189,7 +351,7 @@ void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
                                          : target.write(block.constData() + done, got - done);
             if (n <= 0) {
                 const int error = errno;
-                throw copyFailed(error ? systemReason(error) : target.errorString());
+                throw copyFailed(fileFailureReason(target, error));
             }
             done += n;
         }
@@ -200,7 +362,7 @@ void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
     errno = 0;
     if (!target.flush()) {
         const int error = errno;
-        throw copyFailed(error ? systemReason(error) : target.errorString());
+        throw copyFailed(fileFailureReason(target, error));
     }
 #ifdef Q_OS_UNIX
     if (::fsync(target.handle()) != 0)
@@ -216,9 +378,10 @@ void copyInto(const QString& source, QFile& target, const InstallHooks& hooks)
 void checkHeader(const QString& copy, const QString& source)
 {
     QFile f(copy);
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly))
-        throw InstallError(
-            QStringLiteral("Não foi possível ler a cópia do arquivo %1: %2").arg(shown(source), f.errorString()));
+        throw InstallError(QStringLiteral("Não foi possível ler a cópia do arquivo %1: %2")
+                               .arg(shown(source), fileFailureReason(f, errno)));
     const QByteArray head = f.read(kHeaderBytes);
     const auto notDatabase = [&](const QString& why) {
         return InstallError(
@@ -230,6 +393,51 @@ void checkHeader(const QString& copy, const QString& source)
                          | unsigned(static_cast<unsigned char>(head[kOdsOffset + 1])) << 8;
     if (static_cast<unsigned char>(head[0]) != kHeaderPageType || !(ods & kFirebirdOdsFlag))
         throw notDatabase(QStringLiteral("não começa como um banco Firebird"));
+}
+
+QString damaged(const QString& source, const QString& why)
+{
+    return QStringLiteral("O arquivo %1 não pode ser instalado: a nova edição está danificada (%2).")
+        .arg(shown(source), why);
+}
+
+// Every page of the copy, read and checked by the engine's own validation:
+// a record cut or overwritten inside a data page passes the reading of the
+// row counts, and would stop the first export that reaches it.
+void checkWhole(const QString& path, const QString& source)
+{
+    QStringList lines;
+    try {
+        lines = EditionDatabase::validateFile(path);
+    } catch (const DatabaseError& e) {
+        throw InstallError(damaged(
+            source, QStringLiteral("a verificação do banco de dados falhou: %1")
+                        .arg(QString(e.message()).replace(path, shown(source)).replace(shown(path), shown(source)))));
+    }
+    // "hh:mm:ss.ss Relation 133 (FARPRECOS) : 2 ERRORS found"
+    static const QRegularExpression summary(QStringLiteral("\\((\\w+)\\)\\s*:\\s*(\\d+) ERRORS? found"));
+    QStringList tables;
+    bool errors = false;
+    bool finished = false;
+    for (const QString& line : lines) {
+        if (line.contains(QLatin1String("Validation finished")))
+            finished = true;
+        if (line.contains(QLatin1String("Error"), Qt::CaseInsensitive))
+            errors = true;
+        const QRegularExpressionMatch m = summary.match(line);
+        if (m.hasMatch()) {
+            const int n = m.captured(2).toInt();
+            tables << QStringLiteral("%1 %2 na tabela %3")
+                          .arg(n)
+                          .arg(n == 1 ? QStringLiteral("erro") : QStringLiteral("erros"), m.captured(1));
+        }
+    }
+    if (!tables.isEmpty())
+        throw InstallError(damaged(source, tables.join(QStringLiteral(", "))));
+    if (errors)
+        throw InstallError(damaged(source, QStringLiteral("a verificação do banco de dados encontrou erros")));
+    if (!finished)
+        throw InstallError(damaged(source, QStringLiteral("a verificação do banco de dados não chegou ao fim")));
 }
 
 // Opens the copy and checks that it is an edition: its tables, a parameters
@@ -267,8 +475,8 @@ EditionParams checkEdition(EditionDatabase& copy, const QString& path, const QSt
             try {
                 copy.query(QStringLiteral("select count(*) from ") + t);
             } catch (const DatabaseError& e) {
-                throw InstallError(QStringLiteral("O arquivo %1 está danificado ou incompleto (tabela %2): %3")
-                                       .arg(shown(source), t, engineText(e)));
+                throw InstallError(
+                    damaged(source, QStringLiteral("a tabela %1 não pôde ser lida: %2").arg(t, engineText(e))));
             }
         }
         return readParams(copy);
@@ -286,8 +494,9 @@ EditionParams checkEdition(EditionDatabase& copy, const QString& path, const QSt
 QString keepPrevious(const QString& editionPath, QString* problem)
 {
     QTemporaryFile slot(hiddenPrefix(editionPath, "anterior") + QStringLiteral("XXXXXX"));
+    errno = 0;
     if (!slot.open()) {
-        *problem = slot.errorString();
+        *problem = fileFailureReason(slot, errno);
         return QString();
     }
     const QString name = slot.fileName();
@@ -322,6 +531,65 @@ void syncFolder(const QString& path)
 }
 
 } // namespace
+
+void removeInstallLeftovers(const QString& editionPath)
+{
+    const QString path = QFileInfo(editionPath).canonicalFilePath();
+    if (path.isEmpty())
+        return;
+    try {
+        const InstallLock lock(path);
+        removeLeftovers(path);
+    } catch (const InstallError&) {
+        // An installation runs (its files are its own), or the folder is
+        // not ours to write.
+    }
+}
+
+bool clearStaleMark(Edition& edition)
+{
+    EditionDatabase& db = edition.db();
+    if (!db.isConnected() || db.markAtOpen().isEmpty())
+        return false;
+    const QString path = QFileInfo(db.path()).canonicalFilePath();
+    if (path.isEmpty())
+        return false; // not a file of this machine: its own server clears it
+    const QByteArray lockName = QFile::encodeName(hiddenPrefix(path, "instalacao").chopped(1));
+    const int fd = ::open(lockName.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const bool running = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+        ::close(fd);
+        if (running)
+            return false;
+    }
+    db.markReplaced(QString());
+    edition.open(QString(db.path()));
+    return true;
+}
+
+void followNewEdition(Edition& edition, std::chrono::milliseconds patience)
+{
+    const QString path = edition.db().path();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            edition.open(path);
+            if (edition.db().markAtOpen().isEmpty() || clearStaleMark(edition))
+                return;
+        } catch (const DatabaseError& e) {
+            if (waited.elapsed() >= patience.count())
+                throw InstallError(
+                    QStringLiteral("Não foi possível abrir a nova edição %1: %2").arg(shown(path), e.message()));
+        }
+        if (waited.elapsed() >= patience.count())
+            throw InstallError(QStringLiteral("A edição %1 está sendo substituída por uma nova edição há mais de %2 "
+                                              "segundos; tente de novo quando a instalação terminar.")
+                                   .arg(shown(path))
+                                   .arg(patience.count() / 1000));
+        QThread::msleep(200);
+    }
+}
 
 const InstallStepView& stepView(InstallStep step)
 {
@@ -362,6 +630,10 @@ bool sameFile(const QString& a, const QString& b)
 InstallResult installNewEdition(Edition& edition, const InstallRequest& request, const InstallHooks& hooks)
 {
     auto step = [&](InstallStep s) {
+        // A signal before the swap stops the installation here; the edition
+        // stays as it was.
+        if (interruption::requested())
+            throw InstallError(kInterrupted);
         if (hooks.step)
             hooks.step(s);
     };
@@ -383,16 +655,25 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
 
     step(InstallStep::Checking);
     checkSource(request.source, editionPath);
+    // One installation at a time on an edition: the other one is refused.
+    const InstallLock lock(editionPath);
+    // Another first installation may have ended while this one waited.
+    if (first && QFileInfo::exists(editionPath))
+        throw InstallError(QStringLiteral("Já existe uma edição em %1.").arg(shown(editionPath)));
     removeLeftovers(editionPath);
 
     TemporaryFile temporary;
+    std::optional<Leftover> ownedCopy;
     {
         QTemporaryFile target(temporaryPrefixFor(editionPath) + QStringLiteral("XXXXXX"));
         target.setAutoRemove(false);
+        errno = 0;
         if (!target.open())
-            throw InstallError(QStringLiteral("Não foi possível criar um arquivo na pasta da edição (%1): %2")
-                                   .arg(shown(QFileInfo(editionPath).absolutePath()), target.errorString()));
+            throw InstallError(
+                QStringLiteral("Não foi possível criar um arquivo na pasta da edição (%1): %2")
+                    .arg(shown(QFileInfo(editionPath).absolutePath()), fileFailureReason(target, errno)));
         temporary.own(target.fileName());
+        ownedCopy.emplace(target.fileName());
         copyInto(request.source, target, hooks);
         target.close();
     }
@@ -402,9 +683,11 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
         QFile::setPermissions(temporary.path(), QFileInfo(editionPath).permissions());
     checkHeader(temporary.path(), request.source);
 
+    std::optional<MarkedEdition> marked;
     {
         EditionDatabase copy;
         const EditionParams incoming = checkEdition(copy, temporary.path(), request.source);
+        checkWhole(temporary.path(), request.source);
         result.incomingNumber = incoming.number;
         if (result.currentNumber && result.incomingNumber && *result.incomingNumber < *result.currentNumber
             && !request.allowOlder) {
@@ -422,15 +705,41 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
         step(InstallStep::Compiling);
         try {
             upgradeAfterNewEdition(copy);
+            // A previous edition installed again carries the mark it got
+            // when it was replaced.
+            if (!copy.markAtOpen().isEmpty())
+                copy.markReplaced(QString());
         } catch (const DatabaseError& e) {
             throw InstallError(
                 QStringLiteral("Não foi possível atualizar a estrutura da nova edição: %1").arg(e.message()));
         }
 
         step(InstallStep::Updating);
+        // A first edition keeps its own state: there is no edition in use to
+        // mark, to wait for or to take the state from.
+        if (!first) {
+            // From here on the edition in use takes no more writes: the
+            // programs that have it open find the mark, and the writes
+            // already under way end before the state is read and the file
+            // replaced.
+            marked.emplace(edition.db());
+            waitForWriters(edition.db(), hooks);
+        }
+        // The state as it is now (another program may have saved one since
+        // this installation began), unless the caller asked for another.
+        QString state = request.state;
+        try {
+            if (!first) {
+                const QString stored = readParams(edition.db()).state;
+                if (request.state == edition.params().state)
+                    state = stored;
+            }
+        } catch (const DatabaseError&) {
+            // The state the caller gave.
+        }
         try {
             if (!first)
-                copy.execute(restoreStateStatement(request.state));
+                copy.execute(restoreStateStatement(state));
             copy.disconnect();
         } catch (const DatabaseError& e) {
             throw InstallError(QStringLiteral("Não foi possível gravar o estado na nova edição: %1").arg(e.message()));
@@ -450,8 +759,18 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
     }
     QString backupProblem;
     const QString previous = first ? QString() : keepPrevious(editionPath, &backupProblem);
+    const Leftover ownedPrevious(previous);
+    // The commit: a signal before it leaves the edition as it was; one after
+    // it leaves the new edition installed, and the command says so.
+    interruption::pauseForTest("instalacao-antes-da-troca");
+    if (!interruption::beginCommit()) {
+        if (!previous.isEmpty())
+            QFile::remove(previous);
+        throw InstallError(kInterrupted);
+    }
     std::error_code ec;
     std::filesystem::rename(fsPath(temporary.path()), fsPath(editionPath), ec);
+    interruption::endCommit(!ec, interruption::Commit::Result);
     if (ec) {
         if (!previous.isEmpty())
             QFile::remove(previous);
@@ -460,7 +779,10 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
     }
     temporary.release();
     reopen.disarm();
+    if (marked)
+        marked->keep();
     syncFolder(editionPath);
+    interruption::pauseForTest("instalacao-depois-da-troca");
     if (!previous.isEmpty()) {
         const QString backup = backupPathFor(editionPath);
         std::filesystem::rename(fsPath(previous), fsPath(backup), ec);
@@ -474,17 +796,19 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
     }
     if (result.backup.isEmpty())
         result.backupProblem = backupProblem;
-    step(InstallStep::Installed);
+    if (hooks.step)
+        hooks.step(InstallStep::Installed);
 
-    step(InstallStep::Testing);
+    if (hooks.step)
+        hooks.step(InstallStep::Testing);
     try {
         edition.open(openedPath);
     } catch (const DatabaseError& e) {
         throw InstallError(QStringLiteral("A nova edição foi instalada em %1, mas não foi possível abri-la: %2")
                                .arg(shown(editionPath), e.message()));
     }
-    if (edition.db().isConnected())
-        step(InstallStep::Connected);
+    if (edition.db().isConnected() && hooks.step)
+        hooks.step(InstallStep::Connected);
     return result;
 }
 

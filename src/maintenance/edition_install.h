@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -44,6 +45,8 @@ const InstallStepView& stepView(InstallStep step);
 
 inline constexpr int kGaugeMaximum = 4;
 inline const QString kCheckingText = QStringLiteral("Verificando arquivo...");
+inline const QString kCancelledReason =
+    QStringLiteral("Leitura cancelada pelo usuário; a edição em uso não foi alterada.");
 inline const QString kNoFileWarning = QStringLiteral("Não foi informado o arquivo da nova versão!");
 inline const QString kInstalledMessage =
     QStringLiteral("Leitura efetuada. O sistema será fechado para concluir a atualização por favor inicie o "
@@ -84,6 +87,9 @@ struct InstallHooks {
     // written, or -1 with errno set. The file's own write when empty (tests
     // put failing writes here).
     std::function<qint64(QFile& target, const char* data, qint64 size)> write;
+    // How long the writes other programs had begun on the edition may take
+    // to end before the installation gives up.
+    std::chrono::milliseconds writersPatience{10000};
 };
 
 struct InstallResult {
@@ -104,6 +110,26 @@ struct InstallResult {
 // InstallError with the reason when the file cannot be installed; the
 // edition is then as it was, and open. Declined: nothing changed.
 InstallResult installNewEdition(Edition& edition, const InstallRequest& request, const InstallHooks& hooks = {});
+
+// A new edition replaced the edition open in `edition` (a write was refused
+// with EditionReplaced, or edition.db().replaced() said so): opens the
+// edition's path again, waiting at most `patience` while an installation is
+// still under way there. Throws InstallError when the path holds no edition
+// free of the mark by then.
+void followNewEdition(Edition& edition, std::chrono::milliseconds patience = std::chrono::seconds(30));
+
+// An installation killed between its mark and the swap leaves the edition
+// marked as replaced: with no installation running on it, the mark goes.
+// True when it took one away.
+bool clearStaleMark(Edition& edition);
+
+// Removes the hidden files that installations killed half way left beside
+// the edition, when no installation runs on it (every program at its start).
+void removeInstallLeftovers(const QString& editionPath);
+
+// The text the windows show when they follow a new edition.
+inline const QString kNewEditionInstalled =
+    QStringLiteral("Uma nova edição foi instalada e foi aberta no lugar da anterior.");
 
 // The files an installation leaves beside an edition: the backup of the
 // previous edition, and the prefix of its temporary files.

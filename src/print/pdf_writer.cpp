@@ -1,5 +1,6 @@
 #include "print/pdf_writer.h"
 
+#include "shell/interruption.h"
 #include "shell/output_file.h"
 
 #include <QBuffer>
@@ -12,9 +13,22 @@ constexpr int kPdfDpi = 300;
 
 } // namespace
 
-PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress)
+PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress, const PaintStop& stop)
 {
     PdfDocument pdf;
+    int painted = 0;
+    int pages = 0;
+    auto counted = [&](int done, int of) {
+        painted = done;
+        pages = of;
+        if (progress)
+            progress(done, of);
+    };
+    auto stopping = [&] {
+        if (interruption::requested() || (stop && stop()))
+            pdf.stopped = true;
+        return pdf.stopped;
+    };
     QBuffer buffer(&pdf.bytes);
     buffer.open(QIODevice::WriteOnly);
     {
@@ -23,9 +37,16 @@ PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress)
         writer.setCreator(QStringLiteral("Farmáquion"));
         if (job.form)
             writer.setTitle(printTitle(*job.form, job.editionNumber));
-        pdf.pages = paintJob(writer, job, progress);
+        pdf.pages = paintJob(writer, job, counted, stopping);
     } // the writer finishes the document here
-    if (pdf.pages == 0) {
+    if (pdf.stopped) {
+        pdf.pages = 0;
+        pdf.bytes.clear();
+        pdf.error =
+            pages > 0
+                ? QStringLiteral("a geração do PDF foi interrompida na página %1 de %2").arg(painted + 1).arg(pages)
+                : QStringLiteral("a geração do PDF foi interrompida antes da primeira página");
+    } else if (pdf.pages == 0) {
         pdf.bytes.clear();
         pdf.error = job.form
                         ? QStringLiteral("Não foi possível gerar as páginas do relatório")
@@ -34,9 +55,9 @@ PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress)
     return pdf;
 }
 
-QString writePdf(const QString& path, const PrintJob& job, const PaintProgress& progress)
+QString writePdf(const QString& path, const PrintJob& job, const PaintProgress& progress, const PaintStop& stop)
 {
-    const PdfDocument pdf = renderPdf(job, progress);
+    const PdfDocument pdf = renderPdf(job, progress, stop);
     if (!pdf.error.isEmpty())
         return QStringLiteral("%1 (%2)").arg(pdf.error, path);
     return writeFileAtomically(path, pdf.bytes);

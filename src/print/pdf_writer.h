@@ -11,15 +11,18 @@ namespace farq::print {
 struct PdfDocument {
     QByteArray bytes;
     int pages = 0;
-    QString error; // Portuguese; empty when the document was made
+    QString error;        // Portuguese; empty when the document was made
+    bool stopped = false; // by `stop` or a signal, before its last page
 };
 
-// The job's PDF document in memory.
-PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress = {});
+// The job's PDF document in memory. `stop` (and a signal asking the program
+// to end) stops it between two pages, with an error that says so.
+PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress = {}, const PaintStop& stop = {});
 
 // Writes the job as a PDF file: every byte written and the file committed,
 // or nothing changes (an earlier file of that name stays as it was).
 // Returns the reason of a failure, in Portuguese, or an empty text.
-QString writePdf(const QString& path, const PrintJob& job, const PaintProgress& progress = {});
+QString writePdf(const QString& path, const PrintJob& job, const PaintProgress& progress = {},
+                 const PaintStop& stop = {});
 
 } // namespace farq::print

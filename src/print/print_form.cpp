@@ -19,6 +19,8 @@ const PrintLayout kReportZF{.orientation = Orientation::Landscape, .detail = {.p
 // The lists of included and excluded items: landscape, one row per line;
 // a long presentation description wraps instead of shrinking every row.
 const PrintLayout kList{.orientation = Orientation::Landscape, .detail = {.points = 8}, .shrinkToFit = false};
+// The price variation: landscape, one presentation per line.
+const PrintLayout kVariation{.orientation = Orientation::Landscape, .detail = {.points = 8}};
 
 const PrintForm kForms[] = {
     // Consultation pages
@@ -66,6 +68,8 @@ const PrintForm kForms[] = {
     // The lists of excluded and included items.
     {.name = "TFRELEXCLUIDOS", .subtitle = "Excluídos", .titlePrefix = kListEdition, .layout = kList},
     {.name = "TFincluidos", .subtitle = "Incluídos", .titlePrefix = kListEdition, .layout = kList},
+    // The price variation; its subtitle (family, state and price type) comes from the window.
+    {.name = "TFFarVariacaoPrecoRel", .titlePrefix = kEdition, .layout = kVariation},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "print/print_job.h"
 
+#include "shell/interruption.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -86,6 +88,7 @@ struct Plan {
     double rule = 0;       // the rule under the header texts
     double header = 0;     // the header band
     QStringList search;    // the search text, wrapped to the width of the page
+    QStringList basis;     // the price basis, wrapped likewise
     int linesPerPage = 1;
     QStringList lines; // the body, long lines wrapped
     int pages = 1;
@@ -167,8 +170,10 @@ Plan planOf(const PrintJob& job)
     // titles sit on the rule that closes the band.
     if (!job.searchText.isEmpty())
         plan.search = wrapped(job.searchText, plan.label, plan.page.width());
-    const double texts =
-        plan.labelLine * (plan.search.isEmpty() ? 2.2 : 3.4 + kSearchLineStep * double(plan.search.size() - 1));
+    if (!job.priceBasis.isEmpty())
+        plan.basis = wrapped(job.priceBasis, plan.label, plan.page.width());
+    const qsizetype below = plan.search.size() + plan.basis.size(); // lines under the date row
+    const double texts = plan.labelLine * (below == 0 ? 2.2 : 3.4 + kSearchLineStep * double(below - 1));
     const double columns = job.columnTitles.size() * plan.detailLine;
     const double content = columns > 0 ? texts + plan.labelLine * 0.2 + columns : texts;
     plan.header = std::max(fromMm(layout.minHeaderMm), content + fromMm(2));
@@ -214,12 +219,17 @@ void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout)
     device.setPageLayout(pageLayoutOf(layout));
 }
 
-int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress& progress)
+int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress& progress, const PaintStop& stop)
 {
+    // A long job stops between two pages when the user or a signal asks
+    // (Ctrl-C ends the program within a page's time, not the whole job's).
+    auto stopping = [&] { return (stop && stop()) || interruption::requested(); };
     if (!job.form)
         return 0;
     preparePrintDevice(device, job.form->layout);
     const Plan plan = planOf(job);
+    if (stopping())
+        return 0;
 
     QPainter painter;
     if (!painter.begin(&device))
@@ -246,6 +256,10 @@ int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress
     painter.setPen(QPen(Qt::black, fromMm(0.25)));
 
     for (int page = 0; page < plan.pages; ++page) {
+        if (stopping()) {
+            painter.end();
+            return 0;
+        }
         if (page > 0 && !device.newPage()) {
             painter.end();
             return 0;
@@ -260,6 +274,9 @@ int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress
         for (qsizetype i = 0; i < plan.search.size(); ++i)
             painter.drawText(QRectF(0, row * (2.4 + kSearchLineStep * double(i)), width, row),
                              Qt::AlignLeft | Qt::AlignTop, plan.search[i]);
+        for (qsizetype i = 0; i < plan.basis.size(); ++i)
+            painter.drawText(QRectF(0, row * (2.4 + kSearchLineStep * double(plan.search.size() + i)), width, row),
+                             Qt::AlignLeft | Qt::AlignTop, plan.basis[i]);
         painter.setFont(columns);
         for (qsizetype i = 0; i < job.columnTitles.size(); ++i)
             painter.drawText(QPointF(0, plan.columnsTop + i * plan.detailLine + detailAscent), job.columnTitles[i]);

@@ -30,6 +30,7 @@ struct PrintJob {
     QString tag;                      // lbSender: may replace the form's subtitle
     QString subtitle;                 // for forms whose subtitle the caller sets (the price report's title)
     QString searchText;               // QRLabel3
+    QString priceBasis;               // whose prices the body shows (state and price type); a line of its own
     QStringList columnTitles;         // lines under the header texts, in the detail font, ruled off below
     // The body, one entry per printed line.
     QStringList lines;
@@ -55,8 +56,14 @@ void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout);
 // pages of the job: long jobs let the window show their progress.
 using PaintProgress = std::function<void(int painted, int pages)>;
 
+// Asked before each page: true stops the painting there (a cancel button).
+// A signal that asks the program to end (interruption) stops it as well.
+using PaintStop = std::function<bool()>;
+
 // Prepares the device and paints the job on it; returns the number of pages
-// painted, 0 when nothing could be painted (no form, the device refused).
-int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress& progress = {});
+// painted, 0 when nothing could be painted (no form, the device refused) or
+// the painting was stopped.
+int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress& progress = {},
+             const PaintStop& stop = {});
 
 } // namespace farq::print

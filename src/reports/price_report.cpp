@@ -31,7 +31,8 @@ const ReportKind kKinds[] = {
      .productLabel = "Solução de",
      .familyHeading = "Solução                                                            Laboratório",
      .pmcTitle = "Soluções - Preços PMC",
-     .pfabTitle = "Soluções - Preços PFAB"},
+     .pfabTitle = "Soluções - Preços PFAB",
+     .priceTypeShown = false},
 };
 
 // The column headings: "Preço" in columns 95-99; the three free-trade-zone
@@ -215,8 +216,12 @@ std::vector<RangeEntry> loadRange(Edition& edition, const QString& sql, const ch
     const DataSet ds = edition.db().query(sql);
     std::vector<RangeEntry> out;
     out.reserve(ds.size());
-    for (const Row row : ds)
-        out.push_back({row.text(QLatin1String(code)).trimmed(), edition.crypt().decode(row.text(QLatin1String(name)))});
+    const Crypt crypt = edition.crypt();
+    for (const Row row : ds) {
+        const qint64 failuresBefore = crypt.failures();
+        QString decoded = crypt.decode(row.text(QLatin1String(name)));
+        out.push_back({row.text(QLatin1String(code)).trimmed(), std::move(decoded), crypt.failures() > failuresBefore});
+    }
     return out;
 }
 
@@ -279,18 +284,42 @@ QStringList headingLines(QChar kind, bool freeTradeZone)
             QString::fromUtf8(freeTradeZone ? kZfHeading : kPriceHeading)};
 }
 
-QStringList reportLines(QChar kind, bool freeTradeZone, const std::vector<ReportRow>& rows, const QLocale& locale)
+namespace {
+
+// Where a text longer than `width` breaks for print: after its last blank
+// within the width (a word longer than the width breaks at the width).
+qsizetype breakAtBlank(const QString& text, qsizetype width, qsizetype from = 0)
 {
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), width);
+    return blank > from ? blank : width;
+}
+
+} // namespace
+
+QStringList reportLines(QChar kind, bool freeTradeZone, const std::vector<ReportRow>& rows, const QLocale& locale,
+                        ReportLayout layout)
+{
+    const bool print = layout == ReportLayout::Print;
     QStringList lines = headingLines(kind, freeTradeZone);
     lines.reserve(qsizetype(rows.size()) * 2 + 2);
     QString lastProduct, lastLaboratory; // both empty before the first row
     for (const ReportRow& r : rows) {
-        if (r.product != lastProduct || r.laboratory != lastLaboratory)
-            lines << r.product.trimmed().leftJustified(kProductWidth, QLatin1Char(' ')) + r.laboratory.trimmed();
+        if (r.product != lastProduct || r.laboratory != lastLaboratory) {
+            QString product = r.product.trimmed();
+            // In print a long name keeps a blank or two before its laboratory:
+            // its words go on over lines of their own.
+            while (print && product.size() >= kProductWidth) {
+                const qsizetype cut = breakAtBlank(product, kProductWidth - 2);
+                lines << product.left(cut).trimmed();
+                product = product.mid(cut).trimmed();
+            }
+            lines << product.leftJustified(kProductWidth, QLatin1Char(' ')) + r.laboratory.trimmed();
+        }
         QString line = consult::kIndent + r.presentation.trimmed();
         if (line.size() + consult::kPriceWidth > kWrapLimit) {
-            lines << line.left(kFirstPart);
-            line = consult::kIndent + line.mid(kFirstPart);
+            const qsizetype cut = print ? breakAtBlank(line, kFirstPart, consult::kIndent.size()) : kFirstPart;
+            lines << (print ? line.left(cut).trimmed().prepend(consult::kIndent) : line.left(cut));
+            line = consult::kIndent + (print ? line.mid(cut).trimmed() : line.mid(cut));
         }
         line = consult::withLeader(line, kLeaderWidth);
         if (freeTradeZone)
@@ -337,7 +366,7 @@ std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& opti
 {
     const QString sql = rowQuery(options, edition.coded()); // throws for a bad edition text
     const bool coded = edition.coded();
-    const Crypt& crypt = edition.crypt();
+    const Crypt crypt = edition.crypt();
 
     // The report state row: the rate for the price and the title.
     const DataSet stateRows = edition.db().query(reportStateQuery(options.state.trimmed()));
@@ -414,8 +443,19 @@ std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& opti
         rows.push_back(std::move(h.row));
     held = {};
     report.rows = qsizetype(rows.size());
+    report.undecodable = crypt.failures();
     report.lines = reportLines(options.kind, report.freeTradeZone, rows, locale);
+    report.printLines = reportLines(options.kind, report.freeTradeZone, rows, locale, ReportLayout::Print);
+    report.priceType = reportPriceType(options);
     return report;
+}
+
+QString reportPriceType(const ReportOptions& options)
+{
+    // Materials and solutions end on the factory columns; medicines read the
+    // consumer ones when PMC is checked.
+    const bool pmc = options.kind == QLatin1Char('M') && options.type == price::PriceType::PMC;
+    return pmc ? QStringLiteral("PMC") : QStringLiteral("PFAB");
 }
 
 print::PrintJob reportPrintJob(const PriceReport& report, const QDate& date)
@@ -425,7 +465,9 @@ print::PrintJob reportPrintJob(const PriceReport& report, const QDate& date)
     job.editionNumber = report.editionNumber;
     job.date = date;
     job.subtitle = report.title;
-    job.lines = report.lines;
+    job.lines = report.printLines.isEmpty() ? report.lines : report.printLines;
+    if (!report.priceType.isEmpty())
+        job.priceBasis = QStringLiteral("Preço ") + report.priceType;
     return job;
 }
 

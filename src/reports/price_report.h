@@ -36,6 +36,7 @@ struct ReportKind {
     const char* familyHeading;  // the first heading line ("Laboratório" from column 68)
     const char* pmcTitle = "";  // when set, the title replaces caption + state:
     const char* pfabTitle = ""; // this one with PMC checked, the other otherwise
+    bool priceTypeShown = true; // the PMC and PFAB boxes
 };
 
 // The kind of that letter; nullptr for a letter other than M, I and S.
@@ -87,7 +88,8 @@ QString laboratoryListQuery(QChar kind, bool coded);
 
 struct RangeEntry {
     QString code;
-    QString name; // decoded (CRYPTO)
+    QString name;             // decoded (CRYPTO)
+    bool undecodable = false; // a coded name that could not be decoded: empty
 };
 std::vector<RangeEntry> loadProductRange(Edition& edition, QChar kind);
 std::vector<RangeEntry> loadLaboratoryRange(Edition& edition, QChar kind);
@@ -122,11 +124,17 @@ struct ReportRow {
     std::array<double, 3> zf{}; // the free-trade-zone prices of the price type, in print order
 };
 
+// How the lines are laid out: as the report's text (the command line's
+// lines), or for print, where a product name of 67 characters or more keeps
+// apart from its laboratory (its words wrap over lines of their own) and a
+// long presentation breaks at a blank rather than inside a word.
+enum class ReportLayout { Text, Print };
+
 // The lines of the report: headings, then for every row (in report order) a
 // group line when the product or the laboratory changes and the row's
 // presentation line(s).
 QStringList reportLines(QChar kind, bool freeTradeZone, const std::vector<ReportRow>& rows,
-                        const QLocale& locale = QLocale());
+                        const QLocale& locale = QLocale(), ReportLayout layout = ReportLayout::Text);
 
 // Texts compared as the edition database compares its descriptions: byte
 // by byte in Windows-1252, the shorter one padded with blanks.
@@ -136,10 +144,13 @@ int compareStored(QStringView a, QStringView b);
 
 struct PriceReport {
     QString title;
-    QStringList lines;
+    QStringList lines;      // the text
+    QStringList printLines; // the same report laid out for print
+    QString priceType;      // "PMC" or "PFAB": the prices the report shows
     bool freeTradeZone = false;
     std::optional<int> editionNumber; // FARNUMEROEDICAO for the page header
     qsizetype rows = 0;               // price rows in the report
+    qint64 undecodable = 0;           // coded names that could not be decoded, left empty
 };
 
 // Called now and then with the rows read so far; false cancels the report.
@@ -151,7 +162,11 @@ using ReportProgress = std::function<bool(qsizetype rowsRead)>;
 std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& options, const QLocale& locale = QLocale(),
                                      const ReportProgress& progress = {});
 
-// The print job: portrait form "QRP", or "qrpZF" (landscape) for "ZF".
+// The price type the report's prices are: "PMC" or "PFAB".
+QString reportPriceType(const ReportOptions& options);
+
+// The print job: portrait form "QRP", or "qrpZF" (landscape) for "ZF"; its
+// header names the price type ("Preço PMC").
 print::PrintJob reportPrintJob(const PriceReport& report, const QDate& date);
 
 // The title line, then every line of the report, each ended by a line feed.

@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 
 #include <array>
-#include <atomic>
 
 namespace farq {
 namespace {
@@ -27,8 +26,6 @@ constexpr std::array<signed char, 256> makeHexTable()
 }
 constexpr std::array<signed char, 256> kHex = makeHexTable();
 constexpr char kDigits[] = "0123456789ABCDEF";
-
-std::atomic<qint64> decodeFailures{0};
 
 inline int pairAt(const char* s, qsizetype p, qsizetype size)
 {
@@ -129,17 +126,13 @@ QString Crypt::operator()(const QString& action, const QString& source) const
     if (a == QLatin1String("D")) {
         QString plain;
         if (!tryDecode(source, plain)) {
-            ++decodeFailures;
+            ++failures_;
             return {};
         }
         return plain;
     }
     return {};
 }
-
-qint64 pendingDecodeFailures() { return decodeFailures.load(); }
-
-qint64 takeDecodeFailures() { return decodeFailures.exchange(0); }
 
 QString decodeFailureMessage(qint64 count)
 {

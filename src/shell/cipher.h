@@ -17,9 +17,15 @@ bool decodeDescription(const char* coded, qsizetype size, QByteArray& out);
 
 // The program's Crypt: decodes or encodes when the edition is coded, returns
 // the source unchanged otherwise.
+//
+// A description that cannot be decoded reads as an empty text, and the
+// failure is counted by the Crypt that met it rather than reported on the
+// spot: one operation (a page, an export, a list, a report) may meet
+// thousands of them. Each operation decodes with a Crypt of its own
+// (Edition::crypt gives a new one) and hands the count back in its result;
+// whoever runs the operation reports it once (decodeFailureMessage).
 class Crypt {
 public:
-    // coded: "S" in the main window's lbCrypto.
     explicit Crypt(bool coded = false) : coded_(coded) {}
     void setCoded(bool coded) { coded_ = coded; }
     bool coded() const { return coded_; }
@@ -29,24 +35,20 @@ public:
     QString operator()(const QString& action, const QString& source) const;
     QString decode(const QString& source) const;
 
+    // The descriptions this Crypt could not decode so far.
+    qint64 failures() const { return failures_; }
+
     // Decoding that reports failure to its caller instead of counting it.
     static bool tryDecode(const QString& coded, QString& plain);
     static QString encode(const QString& plain);
 
 private:
     bool coded_;
+    mutable qint64 failures_ = 0; // one operation's, on one thread
 };
 
 inline const QString kDecryptError = QStringLiteral("Decrypt error");
 
-// A description that cannot be decoded reads as an empty text, and the
-// failure is counted here rather than reported on the spot: an operation (a
-// window's event handler, a page, an export, a command of the command line)
-// may meet thousands of them. The boundary that runs the operation takes the
-// count when it ends and reports it once (decodeFailureMessage).
-qint64 pendingDecodeFailures();
-// The failures counted so far, and the count starts again from 0.
-qint64 takeDecodeFailures();
 // "Decrypt error" and how many descriptions it left empty.
 QString decodeFailureMessage(qint64 count);
 

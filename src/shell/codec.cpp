@@ -35,6 +35,22 @@ int cp1252Byte(QChar c)
     return -1;
 }
 
+void appendCp1252(QByteArray& out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* dst = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            dst[i] = static_cast<char>(u);
+        } else {
+            const int b = cp1252Byte(text[i]);
+            dst[i] = static_cast<char>(b < 0 ? '?' : b);
+        }
+    }
+}
+
 QByteArray toCp1252(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);

@@ -16,6 +16,9 @@ inline QString fromCp1252(const QByteArray& bytes) { return fromCp1252(bytes.con
 // Characters with no Windows-1252 byte become '?'.
 QByteArray toCp1252(QStringView text);
 
+// The bytes of text appended to out, as toCp1252 gives them.
+void appendCp1252(QByteArray& out, QStringView text);
+
 // The Windows-1252 byte of one character, or -1 when it has none.
 int cp1252Byte(QChar c);
 

@@ -1,7 +1,10 @@
 #include "shell/database.h"
 
 #include "shell/codec.h"
+#include "shell/interruption.h"
+#include "shell/leftovers.h"
 #include "shell/output_file.h"
+#include "shell/sql_literal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +22,12 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace Firebird;
@@ -98,6 +105,10 @@ void endQuietly(IAttachment* p) noexcept
 void endQuietly(IXpbBuilder* p) noexcept { p->dispose(); }
 void endQuietly(IMessageMetadata* p) noexcept { p->release(); }
 void endQuietly(IProvider* p) noexcept { p->release(); }
+void endQuietly(IService* p) noexcept
+{
+    endOrRelease(p, [](IService* x, CheckStatusWrapper* s) { x->detach(s); });
+}
 
 // Owns one Firebird interface and ends it, the quiet way above, when it goes
 // unless an ending call of the normal path (commit, close, free, detach)
@@ -140,15 +151,209 @@ private:
     T* p_ = nullptr;
 };
 
+// What the engine's failures mean to the user, by the engine's code: the
+// first row whose code the status holds names the failure. The engine's own
+// text follows it in the message.
+struct EngineReason {
+    long code;
+    const char* text;
+};
+// clang-format off
+const EngineReason kEngineReasons[] = {
+    {.code = isc_update_conflict,  .text = "outro programa alterou o mesmo registro ao mesmo tempo (conflito de atualização)"},
+    {.code = isc_lock_timeout,     .text = "esgotou-se a espera por um registro que outro programa está alterando"},
+    {.code = isc_deadlock,         .text = "outro programa está alterando o mesmo registro (conflito de atualização)"},
+    {.code = isc_lock_conflict,    .text = "outro programa está alterando o mesmo registro"},
+    {.code = isc_cancelled,        .text = "a operação foi cancelada"},
+    {.code = isc_wrong_ods,        .text = "o arquivo é de uma versão do banco de dados que este programa não lê (estrutura em disco não suportada)"},
+    {.code = isc_bad_db_format,    .text = "o arquivo não é um banco de dados de edição (formato inválido)"},
+    {.code = isc_read_only_database, .text = "o banco de dados está marcado como somente leitura"},
+    {.code = isc_lock_dir_access,  .text = "não foi possível usar a pasta dos arquivos de trava do banco de dados"},
+    {.code = isc_bug_check,        .text = "a edição está danificada (falhou uma verificação interna do banco de dados)"},
+    {.code = isc_db_corrupt,       .text = "a edição está danificada"},
+    {.code = isc_login,            .text = "usuário ou senha recusados pelo banco de dados"},
+    {.code = isc_shutdown,         .text = "o banco de dados está desligado para manutenção"},
+    {.code = isc_att_shutdown,     .text = "a conexão com o banco de dados foi encerrada"},
+    {.code = isc_conn_lost,        .text = "a conexão com o banco de dados foi perdida"},
+    {.code = isc_network_error,    .text = "não foi possível conectar ao servidor do banco de dados"},
+    {.code = isc_unavailable,      .text = "o banco de dados não está disponível"},
+    {.code = isc_dsql_string_byte_length, .text = "um texto da consulta é longo demais para o banco de dados"},
+    {.code = isc_no_priv,          .text = "o banco de dados negou a permissão"},
+};
+// clang-format on
+
+// The engine's codes and the system error of a status.
+void readStatus(const IStatus* st, std::vector<long>& codes, int& systemError)
+{
+    const ISC_STATUS* v = const_cast<IStatus*>(st)->getErrors();
+    while (v && *v != isc_arg_end) {
+        const ISC_STATUS kind = *v++;
+        switch (kind) {
+        case isc_arg_gds: codes.push_back(long(*v++)); break;
+        case isc_arg_unix:
+            if (!systemError)
+                systemError = int(*v);
+            ++v;
+            break;
+        case isc_arg_cstring: v += 2; break;
+        default: ++v; break; // one value: a text, a number, a system code of another kind
+        }
+    }
+}
+
+DatabaseError engineFailure(const IStatus* st)
+{
+    std::vector<long> codes;
+    int systemError = 0;
+    readStatus(st, codes, systemError);
+    const QString original = statusText(st);
+    QString reason;
+    for (const EngineReason& r : kEngineReasons)
+        if (std::find(codes.begin(), codes.end(), r.code) != codes.end()) {
+            reason = QString::fromUtf8(r.text);
+            break;
+        }
+    // The file could not be read or written: the system's reason says why.
+    const bool io = std::find(codes.begin(), codes.end(), isc_io_error) != codes.end();
+    if (systemError && (reason.isEmpty() || io))
+        reason = QStringLiteral("erro ao acessar o arquivo: ") + systemReason(systemError);
+    if (reason.isEmpty())
+        reason = QStringLiteral("erro do banco de dados");
+    return DatabaseError(QStringLiteral("%1 (Firebird: %2)").arg(reason, original), std::move(codes), systemError);
+}
+
+} // namespace
+
+// What a failure is told with: where the edition is and who is connected.
+struct FailureContext {
+    EditionLocation where;
+    QString user;
+};
+
+namespace {
+
+// The error codes of a status, in order.
+std::vector<ISC_STATUS> errorCodes(const IStatus* st)
+{
+    std::vector<ISC_STATUS> codes;
+    const ISC_STATUS* v = const_cast<IStatus*>(st)->getErrors();
+    while (v && *v != isc_arg_end) {
+        const ISC_STATUS kind = v[0];
+        if (kind == isc_arg_gds)
+            codes.push_back(v[1]);
+        v += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return codes;
+}
+
+// The arguments of the status's error `code`.
+QStringList errorArguments(const IStatus* st, ISC_STATUS code)
+{
+    QStringList args;
+    const ISC_STATUS* v = const_cast<IStatus*>(st)->getErrors();
+    while (v && *v != isc_arg_end && !(v[0] == isc_arg_gds && v[1] == code))
+        v += v[0] == isc_arg_cstring ? 3 : 2;
+    if (!v || *v == isc_arg_end)
+        return args;
+    v += 2;
+    while (*v != isc_arg_end && *v != isc_arg_gds) {
+        if (v[0] == isc_arg_string || v[0] == isc_arg_interpreted)
+            args << fromCp1252(reinterpret_cast<const char*>(v[1]));
+        else if (v[0] == isc_arg_number)
+            args << QString::number(v[1]);
+        v += v[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return args;
+}
+
+bool hasAny(const std::vector<ISC_STATUS>& codes, std::initializer_list<ISC_STATUS> wanted)
+{
+    return std::any_of(codes.begin(), codes.end(),
+                       [&](ISC_STATUS c) { return std::find(wanted.begin(), wanted.end(), c) != wanted.end(); });
+}
+
+QString objectKind(const QString& kind)
+{
+    if (kind == QLatin1String("TABLE"))
+        return QStringLiteral("na tabela");
+    if (kind == QLatin1String("COLUMN"))
+        return QStringLiteral("na coluna");
+    if (kind == QLatin1String("VIEW"))
+        return QStringLiteral("na visão");
+    if (kind == QLatin1String("PROCEDURE"))
+        return QStringLiteral("no procedimento");
+    return QStringLiteral("em ") + kind;
+}
+
+// The engine's failure as ours: a refused login, a server out of reach, a
+// lost connection, a refused wire encryption and a missing right each with a
+// message of its own; anything else with the engine's text.
+[[noreturn]] void throwFailure(const IStatus* st, const FailureContext* ctx, bool attaching)
+{
+    const QString text = statusText(st);
+    const std::vector<ISC_STATUS> codes = errorCodes(st);
+    if (hasAny(codes, {isc_no_priv})) {
+        const QStringList a = errorArguments(st, isc_no_priv);
+        const QString user = ctx && !ctx->user.isEmpty() ? ctx->user : QStringLiteral("SYSDBA");
+        const QString right = a.value(0);
+        const QString object = a.size() >= 3 ? objectKind(a.value(1)) + QLatin1Char(' ') + a.value(2) : text;
+        // The schema upgrade of an older edition: only its owner may.
+        if (right == QLatin1String("ALTER") || right == QLatin1String("CREATE"))
+            throw MissingRight(
+                QStringLiteral("o usuário %1 não pode atualizar a estrutura desta edição (falta o direito "
+                               "de %2 %3): ela é atualizada uma vez pelo dono da edição ou pelo SYSDBA, "
+                               "por exemplo com farmaquion-cli estado na máquina do servidor; nada foi "
+                               "alterado")
+                    .arg(user, right, object),
+                right, object);
+        throw MissingRight(QStringLiteral("o usuário %1 não tem o direito de %2 %3; nada foi alterado "
+                                          "(farmaquion-cli permissoes %1 mostra os direitos que os programas usam)")
+                               .arg(user, right, object),
+                           right, object);
+    }
+    if (!ctx || !ctx->where.remote())
+        throw engineFailure(st);
+    const EditionLocation& w = ctx->where;
+    if (hasAny(codes, {isc_login}))
+        throw ServerLoginRefused(QStringLiteral("usuário ou senha recusados pelo servidor %1").arg(w.server));
+    if (hasAny(codes, {isc_wirecrypt_incompatible, isc_miss_wirecrypt, isc_wirecrypt_key, isc_wirecrypt_plugin,
+                       isc_no_crypt_plugin}))
+        throw ServerUnreachable(QStringLiteral("o servidor %1 (porta %2) recusou a criptografia da conexão: os "
+                                               "programas só conectam com a comunicação criptografada (no "
+                                               "firebird.conf do servidor, WireCrypt = Enabled ou Required). "
+                                               "Resposta do servidor: %3")
+                                    .arg(w.server, w.effectivePort(), text));
+    if (hasAny(codes, {isc_network_error, isc_net_connect_err, isc_net_connect_listen_err, isc_net_lookup_err,
+                       isc_net_init_error, isc_net_read_err, isc_net_write_err, isc_conn_lost, isc_lost_db_connection,
+                       isc_att_shutdown, isc_shutdown, isc_net_server_shutdown, isc_net_event_connect_timeout})) {
+        if (attaching)
+            throw ServerUnreachable(QStringLiteral("não foi possível conectar ao servidor %1 na porta %2 (o servidor "
+                                                   "não responde, está parado ou a rede não chega até ele). "
+                                                   "Resposta: %3")
+                                        .arg(w.server, w.effectivePort(), text));
+        throw ServerUnreachable(QStringLiteral("a conexão com o servidor %1 (porta %2) foi interrompida: o "
+                                               "servidor parou ou a rede caiu. Resposta: %3")
+                                    .arg(w.server, w.effectivePort(), text));
+    }
+    throw engineFailure(st);
+}
+
 // Runs engine calls, turning the engine's failures into ours.
 template <class F>
-decltype(auto) engine(F&& f)
+decltype(auto) engine(const FailureContext* ctx, F&& f, bool attaching = false)
 {
     try {
         return f();
     } catch (const FbException& e) {
-        throw DatabaseError(statusText(e.getStatus()));
+        throwFailure(e.getStatus(), ctx, attaching);
     }
+}
+
+// The engine's failure without a connection's context (an embedded edition).
+template <typename F>
+decltype(auto) engine(F&& f)
+{
+    return engine(nullptr, std::forward<F>(f));
 }
 
 QByteArray encodePath(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)); }
@@ -159,9 +364,21 @@ std::vector<unsigned char> buildDpb(const ConnectionSettings& s, bool forCreate)
     Handle<IXpbBuilder> dpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(&st, isc_dpb_user_name, s.user.toLatin1().constData());
     dpb->insertString(&st, isc_dpb_password, s.password.toLatin1().constData());
-    if (!forCreate && !s.role.isEmpty())
+    if (!forCreate && !s.role.isEmpty() && !s.location.remote())
         dpb->insertString(&st, isc_dpb_sql_role_name, s.role.toLatin1().constData());
     dpb->insertInt(&st, isc_dpb_sql_dialect, s.dialect);
+    if (s.location.remote()) {
+        // A server that does not answer is given up within the bound; the
+        // login goes by SRP (the password never crosses the network) and the
+        // traffic is encrypted with the cipher the server offers. Rows come
+        // in packets as large as the protocol allows, so a page or an export
+        // needs few round trips.
+        dpb->insertInt(&st, isc_dpb_connect_timeout, kServerConnectTimeoutSeconds);
+        dpb->insertString(&st, isc_dpb_config,
+                          "AuthClient = Srp256, Srp\n"
+                          "WireCrypt = Required\n"
+                          "TcpRemoteBufferSize = 32767\n");
+    }
     if (forCreate) {
         dpb->insertInt(&st, isc_dpb_page_size, 8192);
         dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, s.dialect);
@@ -378,27 +595,164 @@ Prepared prepare(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, co
     return p;
 }
 
-std::vector<Value> decodeRow(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const Prepared& p)
+std::vector<Value> decodeRow(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const Prepared& p,
+                             const std::vector<bool>& read = {})
 {
     std::vector<Value> row;
     row.reserve(p.cols.size());
-    for (const Column& c : p.cols)
-        row.push_back(decodeValue(st, att, tra, c, p.buf.data()));
+    for (std::size_t i = 0; i < p.cols.size(); ++i)
+        row.push_back(read.empty() || read[i] ? decodeValue(st, att, tra, p.cols[i], p.buf.data()) : Value());
     return row;
 }
 
 const QString kNotConnected = QStringLiteral("Banco de dados não conectado");
+const QString kMarkQuery =
+    QStringLiteral("select cast(substring(RDB$DESCRIPTION from 1 for 400) as varchar(400)) MARCA "
+                   "from RDB$DATABASE");
 const QString kTransactionEnded = QStringLiteral("A transação já foi encerrada");
 const QString kCursorCutOff = QStringLiteral("A leitura foi interrompida: a transação terminou antes da última linha");
 
 } // namespace
 
 // The attachment and the transactions open on it, which a disconnect ends.
+namespace {
+
+// A copy of a read-only edition in a folder of this process's own under the
+// temporary folder, for the engine, which opens every file for writing. It
+// goes with the connection; a folder left by a process that ended without
+// removing it goes at the next copy.
+class PrivateCopy {
+public:
+    static constexpr const char* kPrefix = "farmaquion-leitura-";
+
+    // Throws DatabaseError when the copy cannot be made.
+    PrivateCopy(const QString& original, const QString& readOnlyReason)
+    {
+        removeAbandoned();
+        const QByteArray pattern = QFile::encodeName(QDir::tempPath()) + '/' + kPrefix
+                                   + QByteArray::number(QCoreApplication::applicationPid()) + "-XXXXXX";
+        QByteArray folder = pattern;
+        auto refuse = [&](const QString& why) {
+            return DatabaseError(QStringLiteral("a edição %1 é somente leitura (%2) e não foi possível copiá-la para "
+                                                "a pasta temporária %3 para consultá-la: %4")
+                                     .arg(QDir::toNativeSeparators(original), readOnlyReason,
+                                          QDir::toNativeSeparators(QDir::tempPath()), why));
+        };
+        if (!::mkdtemp(folder.data()))
+            throw refuse(systemReason(errno));
+        folder_ = QFile::decodeName(folder);
+        file_ = folder_ + QStringLiteral("/FARQDB.GDB");
+        if (const int e = copyFile(original, file_)) {
+            const QString why = systemReason(e);
+            removeFolder();
+            throw refuse(why);
+        }
+    }
+    ~PrivateCopy() { removeFolder(); }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+    const QString& file() const { return file_; }
+
+private:
+    // The bytes of from in a new file to (owner only), flushed; 0 or errno.
+    static int copyFile(const QString& from, const QString& to)
+    {
+        const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            return errno;
+        const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out < 0) {
+            const int e = errno;
+            ::close(in);
+            return e;
+        }
+        int error = 0;
+        // The kernel copies without the bytes passing through here where it
+        // can; read and write otherwise.
+        for (;;) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0) {
+                ::close(in);
+                return ::close(out) != 0 ? errno : 0;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+                error = errno;
+                ::close(in);
+                ::close(out);
+                return error;
+            }
+            break;
+        }
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : 0;
+                break;
+            }
+            for (ssize_t done = 0; done < n && !error;) {
+                const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+                if (w < 0 && errno != EINTR)
+                    error = errno;
+                else if (w > 0)
+                    done += w;
+            }
+            if (error)
+                break;
+        }
+        ::close(in);
+        if (::close(out) != 0 && !error)
+            error = errno;
+        return error;
+    }
+    void removeFolder()
+    {
+        if (!folder_.isEmpty())
+            QDir(folder_).removeRecursively();
+        folder_.clear();
+    }
+    // Folders of processes that are gone.
+    static void removeAbandoned()
+    {
+        const QDir temp(QDir::tempPath());
+        const QString prefix = QLatin1String(kPrefix);
+        for (const QString& name : temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool ok = false;
+            const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+            if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                QDir(temp.filePath(name)).removeRecursively();
+        }
+    }
+
+    QString folder_;
+    QString file_;
+};
+
+} // namespace
+
 struct EditionDatabase::Impl {
     Handle<IAttachment> att;
     QString path;
+    // A read-only edition is opened through a copy of its own; why it is
+    // read-only, for whatever would write.
+    std::unique_ptr<PrivateCopy> copy;
+    QString readOnly;
+    std::shared_ptr<const FailureContext> ctx = std::make_shared<FailureContext>();
     // No file the program writes may replace the edition while it is open.
     ProtectedFile edition;
+    // What tells that a new edition replaced this one: the mark the file held
+    // when it was opened, and the file's identity on the disk (when local).
+    QString mark;
+    bool local = false;
+    dev_t device = 0;
+    ino_t inode = 0;
     std::function<void(EditionDatabase::Sent, const QString&)> observer;
     std::vector<Transaction::State*> live;
 
@@ -418,7 +772,7 @@ struct EditionDatabase::Impl {
 // One Firebird transaction, shared by the Transaction object that began it
 // and the cursors opened in it.
 struct EditionDatabase::Transaction::State {
-    State(EditionDatabase::Impl& connection, Kind kind)
+    State(EditionDatabase::Impl& connection, Kind kind, std::chrono::seconds lockTimeout = {})
     {
         connection.requireConnection();
         const unsigned char* tpb = kind == Kind::ReadOnly   ? kReadOnlyTpb
@@ -428,8 +782,16 @@ struct EditionDatabase::Transaction::State {
                                 : kind == Kind::Snapshot ? sizeof kSnapshotTpb
                                                          : sizeof kReadWriteTpb;
         Status st;
-        tra = Handle<ITransaction>(connection.att->startTransaction(&st, length, tpb));
+        if (lockTimeout.count() > 0) {
+            Handle<IXpbBuilder> b(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, tpb, length));
+            b->insertInt(&st, isc_tpb_lock_timeout, int(lockTimeout.count()));
+            tra =
+                Handle<ITransaction>(connection.att->startTransaction(&st, b->getBufferLength(&st), b->getBuffer(&st)));
+        } else {
+            tra = Handle<ITransaction>(connection.att->startTransaction(&st, length, tpb));
+        }
         conn = &connection;
+        ctx = connection.ctx;
         conn->live.push_back(this);
     }
     ~State() { abandon(); }
@@ -477,6 +839,7 @@ struct EditionDatabase::Transaction::State {
     }
 
     EditionDatabase::Impl* conn = nullptr; // while active
+    std::shared_ptr<const FailureContext> ctx = std::make_shared<FailureContext>();
     Handle<ITransaction> tra;
     std::vector<Cursor::Impl*> cursors; // opened and not read to the end
 };
@@ -519,6 +882,7 @@ struct EditionDatabase::Cursor::Impl {
 
     std::shared_ptr<Transaction::State> tx; // first: it goes last
     Prepared q;
+    std::vector<bool> read; // the columns read (empty: every one)
     Handle<IResultSet> rs;
     bool cutOff = false;
 };
@@ -561,6 +925,34 @@ std::unique_ptr<EditionDatabase::Cursor> openIn(const std::shared_ptr<TxState>& 
     return std::make_unique<EditionDatabase::Cursor>(std::move(c));
 }
 
+// The mark of a replaced edition as the transaction sees it (empty: none).
+QString markIn(TxState& tx)
+{
+    const DataSet r = readAll(tx, kMarkQuery);
+    const QString description = r.empty() ? QString() : r.row(0).text(QStringLiteral("MARCA"));
+    return description.startsWith(kReplacedMark) ? description : QString();
+}
+
+QString markNow(EditionDatabase::Impl& connection)
+{
+    return engine([&] {
+        TxState tx(connection, EditionDatabase::Transaction::Kind::ReadOnly);
+        const QString mark = markIn(tx);
+        tx.commit();
+        return mark;
+    });
+}
+
+// The path of a local edition names another file than the one open.
+bool fileMoved(const EditionDatabase::Impl& connection)
+{
+    if (!connection.local)
+        return false;
+    struct stat st;
+    return ::stat(QFile::encodeName(connection.path).constData(), &st) == 0
+           && (st.st_dev != connection.device || st.st_ino != connection.inode);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -586,10 +978,15 @@ QString EditionDatabase::defaultEditionPath()
     return dir + QStringLiteral("FARQDB.GDB");
 }
 
-ConnectionSettings EditionDatabase::settingsFor(const QString& path)
+ConnectionSettings EditionDatabase::settingsFor(const QString& path, const ServerLogin& login)
 {
     ConnectionSettings s;
     s.database = path.isEmpty() ? defaultEditionPath() : path;
+    s.location = parseEditionLocation(s.database);
+    if (s.location.remote()) {
+        s.user = login.user;
+        s.password = login.password;
+    }
     return s;
 }
 
@@ -605,6 +1002,9 @@ void EditionDatabase::prepareClientEnvironment(const QString& editionPath)
             ::chmod(folder.constData(), 01777);
         qputenv("FIREBIRD_LOCK", folder);
     }
+    // What runs killed before their end left behind (an export's partial
+    // file, an installation's copy) goes now, unless its process still lives.
+    removeLeftoversOfEndedRuns();
     if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
         return;
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
@@ -641,6 +1041,40 @@ void EditionDatabase::cancelAll()
     }
 }
 
+QStringList EditionDatabase::validateFile(const QString& path)
+{
+    const ConnectionSettings s = settingsFor(path);
+    QStringList lines;
+    engine([&] {
+        Status st;
+        IUtil* util = master()->getUtilInterface();
+        Handle<IXpbBuilder> attach(util->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0));
+        attach->insertString(&st, isc_spb_user_name, s.user.toLatin1().constData());
+        attach->insertString(&st, isc_spb_password, s.password.toLatin1().constData());
+        Handle<IProvider> prov(master()->getDispatcher());
+        Handle<IService> service(
+            prov->attachServiceManager(&st, "service_mgr", attach->getBufferLength(&st), attach->getBuffer(&st)));
+        Handle<IXpbBuilder> start(util->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0));
+        start->insertTag(&st, isc_action_svc_validate);
+        start->insertString(&st, isc_spb_dbname, encodePath(s.database).constData());
+        service->start(&st, start->getBufferLength(&st), start->getBuffer(&st));
+        const unsigned char receive[] = {isc_info_svc_line};
+        std::vector<unsigned char> out(32768);
+        for (;;) {
+            service->query(&st, 0, nullptr, sizeof receive, receive, unsigned(out.size()), out.data());
+            const unsigned char* p = out.data();
+            if (*p != isc_info_svc_line)
+                break;
+            const unsigned length = unsigned(p[1]) | unsigned(p[2]) << 8;
+            if (length == 0)
+                break;
+            lines << fromCp1252(reinterpret_cast<const char*>(p + 3), qsizetype(length)).trimmed();
+        }
+        service.end([&](IService* x) { x->detach(&st); });
+    });
+    return lines;
+}
+
 namespace {
 
 std::atomic<bool> abandoned{false};
@@ -649,6 +1083,12 @@ constexpr std::chrono::seconds kGrace{5};
 
 QString notAnswering(const QString& path, std::chrono::milliseconds bound)
 {
+    const EditionLocation where = parseEditionLocation(path);
+    if (where.remote())
+        return QStringLiteral("o servidor %1 (porta %2) não respondeu em %3 segundos ao abrir a edição %4.")
+            .arg(where.server, where.effectivePort())
+            .arg(bound.count() / 1000.0, 0, 'g', 3)
+            .arg(where.path);
     return QStringLiteral("O banco de dados não respondeu em %1 segundos ao abrir a edição %2. Outro programa pode "
                           "estar parado com a edição aberta, ou um programa encerrado à força deixou presos os "
                           "arquivos de trava da pasta %3. Feche os programas que usam a edição e tente de novo.")
@@ -719,32 +1159,150 @@ void quickExit(int code)
     ::_exit(code);
 }
 
-void EditionDatabase::connect(const QString& path)
+QString lockFolderProblem(const QString& folder)
 {
-    const ConnectionSettings s = settingsFor(path);
-    if (!QFileInfo::exists(s.database))
+    const QByteArray f = QFile::encodeName(folder);
+    struct stat st;
+    if (::stat(f.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return systemReason(errno);
+        // The engine makes a missing folder itself; made here, its failure
+        // has its reason.
+        if (!QDir().mkpath(folder))
+            return ::stat(f.constData(), &st) == 0 || errno == ENOENT ? QStringLiteral("não foi possível criá-la")
+                                                                      : systemReason(errno);
+        if (::stat(f.constData(), &st) != 0)
+            return systemReason(errno);
+    }
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("não é uma pasta, é um arquivo");
+    // The engine maps its files into memory: a write that finds no room
+    // there is not an error it can report but the end of the process
+    // (SIGBUS). So the room, and the right to write, are looked at first.
+    QByteArray probe = f + "/.farq-prova-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return systemReason(errno);
+    const int written = ::write(fd, "x", 1) == 1 ? 0 : errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    if (written)
+        return systemReason(written);
+    struct statvfs disk;
+    if (::statvfs(f.constData(), &disk) == 0) {
+        const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+        if (free < kLockFolderRoom)
+            return QStringLiteral("disco cheio (%1 KB livres; os arquivos de trava precisam de %2 KB)")
+                .arg(free / 1024)
+                .arg(kLockFolderRoom / 1024);
+    }
+    return {};
+}
+
+void EditionDatabase::connect(const QString& path, const ServerLogin& login)
+{
+    ConnectionSettings s = settingsFor(path, login);
+    if (s.location.remote()) {
+        if (s.user.isEmpty())
+            throw ServerLoginRefused(QStringLiteral("falta o usuário do servidor %1 (--usuario, FARQ_USUARIO ou "
+                                                    "ISC_USER)")
+                                         .arg(s.location.server));
+    } else if (!QFileInfo::exists(s.database)) {
         throw DatabaseError(QStringLiteral("Arquivo não encontrado: %1").arg(s.database));
+    }
+    // The engine opens every edition for writing. One the user may only read
+    // (read-only media, a file without the right to write) is consulted
+    // through a private copy; whatever would write says it cannot.
+    const QByteArray file = QFile::encodeName(s.database);
+    if (!s.location.remote() && ::access(file.constData(), W_OK) != 0
+        && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        const QString reason = systemReason(errno);
+        if (::access(file.constData(), R_OK) != 0)
+            throw DatabaseError(QStringLiteral("não foi possível ler a edição %1: %2")
+                                    .arg(QDir::toNativeSeparators(s.database), systemReason(errno)));
+        disconnect();
+        auto copy = std::make_unique<PrivateCopy>(s.database, reason);
+        const QString original = s.database;
+        s.database = copy->file();
+        open(s, false);
+        d->copy = std::move(copy);
+        d->readOnly = reason;
+        d->path = original;
+        d->edition.reset(original);
+        return;
+    }
     open(s, false);
 }
 
+QString EditionDatabase::readOnlyReason() const { return d->readOnly; }
+
 void EditionDatabase::create(const QString& path) { open(settingsFor(path), true); }
+
+bool EditionDatabase::isRemote() const { return d->ctx->where.remote(); }
+
+QString EditionDatabase::user() const { return d->ctx->user; }
 
 void EditionDatabase::open(const ConnectionSettings& s, bool create)
 {
     disconnect();
-    engine([&] {
-        const std::vector<unsigned char> dpb = buildDpb(s, create);
-        const QByteArray file = encodePath(s.database);
-        Status st;
-        Handle<IProvider> prov(master()->getDispatcher());
-        const auto size = static_cast<unsigned>(dpb.size());
-        d->att = Handle<IAttachment>(create ? prov->createDatabase(&st, file.constData(), size, dpb.data())
-                                            : prov->attachDatabase(&st, file.constData(), size, dpb.data()));
-        d->path = s.database;
-    });
-    d->edition.reset(s.database);
+    if (!s.location.remote()) {
+        if (const QString problem = lockFolderProblem(lockFolder()); !problem.isEmpty())
+            throw DatabaseError(QStringLiteral("a pasta dos arquivos de trava do banco de dados (%1) não pode ser "
+                                               "usada: %2 (a variável FIREBIRD_LOCK indica outra pasta)")
+                                    .arg(QDir::toNativeSeparators(lockFolder()), problem));
+    }
+    d->ctx = std::make_shared<const FailureContext>(FailureContext{s.location, s.user.toUpper()});
+    engine(
+        d->ctx.get(),
+        [&] {
+            const std::vector<unsigned char> dpb = buildDpb(s, create);
+            const QByteArray file = encodePath(s.database);
+            Status st;
+            Handle<IProvider> prov(master()->getDispatcher());
+            const auto size = static_cast<unsigned>(dpb.size());
+            d->att = Handle<IAttachment>(create ? prov->createDatabase(&st, file.constData(), size, dpb.data())
+                                                : prov->attachDatabase(&st, file.constData(), size, dpb.data()));
+            d->path = s.database;
+        },
+        true);
+    // A served file is the server's to guard.
+    if (!s.location.remote())
+        d->edition.reset(s.database);
+    struct stat st;
+    d->local = !s.location.remote() && ::stat(QFile::encodeName(s.database).constData(), &st) == 0;
+    if (d->local) {
+        d->device = st.st_dev;
+        d->inode = st.st_ino;
+    }
+    d->mark = create ? QString() : markNow(*d);
     std::lock_guard lock(connectionsMutex());
     connections().push_back(d.get());
+}
+
+const QString& EditionDatabase::markAtOpen() const { return d->mark; }
+
+bool EditionDatabase::replaced()
+{
+    d->requireConnection();
+    return fileMoved(*d) || !markNow(*d).isEmpty();
+}
+
+void EditionDatabase::markReplaced(const QString& note)
+{
+    d->requireConnection();
+    QString ascii;
+    for (const QChar c : note)
+        ascii += c.unicode() >= 0x20 && c.unicode() < 0x7f ? c : QLatin1Char('?');
+    const QString text =
+        note.isEmpty() ? QStringLiteral("NULL") : sqlQuote(kReplacedMark + QStringLiteral(": ") + ascii);
+    const QByteArray sql = toCp1252(QStringLiteral("COMMENT ON DATABASE IS ") + text);
+    // Its own mark is no refusal of its own commit: committed as it is.
+    engine([&] {
+        TxState tx(*d, Transaction::Kind::ReadWrite);
+        Status st;
+        tx.attachment()->execute(&st, tx.tra.get(), 0, sql.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+        tx.commit();
+    });
 }
 
 void EditionDatabase::disconnect()
@@ -768,12 +1326,27 @@ void EditionDatabase::disconnect()
     d->endTransactions();
     d->path.clear();
     d->edition.reset();
+    d->readOnly.clear();
+    // The private copy of a read-only edition goes once the engine let it go.
+    struct DropCopy {
+        std::unique_ptr<PrivateCopy> copy;
+    } dropCopy{std::move(d->copy)};
     Handle<IAttachment> att = std::move(d->att);
-    engine([&] {
+    engine(d->ctx.get(), [&] {
         Status st;
         att.end([&](IAttachment* a) { a->detach(&st); });
     });
 }
+
+bool isWriteConflict(const DatabaseError& e)
+{
+    return e.hasCode(isc_update_conflict) || e.hasCode(isc_deadlock) || e.hasCode(isc_lock_conflict)
+           || e.hasCode(isc_lock_timeout);
+}
+
+bool isLockTimeout(const DatabaseError& e) { return e.hasCode(isc_lock_timeout); }
+
+bool isCancelled(const DatabaseError& e) { return e.hasCode(isc_cancelled); }
 
 bool EditionDatabase::isConnected() const { return bool(d->att); }
 const QString& EditionDatabase::path() const { return d->path; }
@@ -802,15 +1375,17 @@ std::unique_ptr<EditionDatabase::Cursor> EditionDatabase::openCursor(const QStri
 {
     d->requireConnection();
     d->notify(Sent::Query, sql);
-    return engine([&] { return openIn(std::make_shared<TxState>(*d, Transaction::Kind::ReadOnly), sql); });
+    return engine(d->ctx.get(),
+                  [&] { return openIn(std::make_shared<TxState>(*d, Transaction::Kind::ReadOnly), sql); });
 }
 
 // ---------------------------------------------------------------------------
 // Transactions
 
-EditionDatabase::Transaction::Transaction(EditionDatabase& db, Kind kind) : kind_(kind)
+EditionDatabase::Transaction::Transaction(EditionDatabase& db, Kind kind, std::chrono::seconds lockTimeout)
+    : kind_(kind)
 {
-    engine([&] { d = std::make_shared<State>(*db.d, kind); });
+    engine(db.d->ctx.get(), [&] { d = std::make_shared<State>(*db.d, kind, lockTimeout); });
 }
 
 EditionDatabase::Transaction::~Transaction()
@@ -839,7 +1414,7 @@ DataSet EditionDatabase::Transaction::query(const QString& sql)
     if (!isActive())
         throw DatabaseError(kTransactionEnded);
     d->conn->notify(Sent::Query, sql);
-    return engine([&] { return readAll(*d, sql); });
+    return engine(d->ctx.get(), [&] { return readAll(*d, sql); });
 }
 
 void EditionDatabase::Transaction::execute(const QString& sql)
@@ -848,7 +1423,7 @@ void EditionDatabase::Transaction::execute(const QString& sql)
         throw DatabaseError(kTransactionEnded);
     d->conn->notify(Sent::Statement, sql);
     const QByteArray text = toCp1252(sql);
-    engine([&] {
+    engine(d->ctx.get(), [&] {
         Status st;
         d->attachment()->execute(&st, d->tra.get(), 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
     });
@@ -859,20 +1434,45 @@ std::unique_ptr<EditionDatabase::Cursor> EditionDatabase::Transaction::openCurso
     if (!isActive())
         throw DatabaseError(kTransactionEnded);
     d->conn->notify(Sent::Query, sql);
-    return engine([&] { return openIn(d, sql); });
+    return engine(d->ctx.get(), [&] { return openIn(d, sql); });
 }
 
 void EditionDatabase::Transaction::commit()
 {
     if (!isActive())
         throw DatabaseError(kTransactionEnded);
-    engine([&] { d->commit(); });
+    if (kind_ == Kind::ReadOnly) {
+        engine(d->ctx.get(), [&] { d->commit(); });
+        return;
+    }
+    // A write meant for an edition that a new edition has replaced never
+    // lands in the replaced file: the mark is read inside the transaction,
+    // so it sees every mark committed before this commit (the installation
+    // waits for the writes that began before its mark).
+    if (kind_ != Kind::ReadOnly && d->conn) {
+        interruption::pauseForTest("gravacao-no-banco");
+        if (fileMoved(*d->conn) || !markIn(*d).isEmpty()) {
+            rollback();
+            throw EditionReplaced();
+        }
+    }
+    // A write: a signal that came before this point stops it, one that comes
+    // after leaves it committed.
+    if (!interruption::beginCommit())
+        throw DatabaseError(QStringLiteral("A gravação foi interrompida por um sinal; nada foi gravado"));
+    try {
+        engine(d->ctx.get(), [&] { d->commit(); });
+    } catch (...) {
+        interruption::endCommit(false);
+        throw;
+    }
+    interruption::endCommit(true);
 }
 
 void EditionDatabase::Transaction::rollback()
 {
     if (isActive())
-        engine([&] { d->rollback(); });
+        engine(d->ctx.get(), [&] { d->rollback(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -884,6 +1484,13 @@ EditionDatabase::Cursor::~Cursor() = default;
 
 const QStringList& EditionDatabase::Cursor::columns() const { return d->q.names; }
 
+void EditionDatabase::Cursor::readOnly(const QStringList& columns)
+{
+    d->read.assign(d->q.names.size(), false);
+    for (qsizetype i = 0; i < d->q.names.size(); ++i)
+        d->read[size_t(i)] = columns.contains(d->q.names[i], Qt::CaseInsensitive);
+}
+
 bool EditionDatabase::Cursor::fetch(DataSet& batch, std::size_t maxRows)
 {
     batch = DataSet(d->q.names);
@@ -891,7 +1498,7 @@ bool EditionDatabase::Cursor::fetch(DataSet& batch, std::size_t maxRows)
         throw DatabaseError(kCursorCutOff);
     if (!d->rs)
         return false;
-    engine([&] {
+    engine(d->tx->ctx.get(), [&] {
         Status st;
         while (batch.size() < maxRows) {
             if (d->rs->fetchNext(&st, d->q.buf.data()) != IStatus::RESULT_OK) {
@@ -902,7 +1509,7 @@ bool EditionDatabase::Cursor::fetch(DataSet& batch, std::size_t maxRows)
                 std::erase(d->tx->cursors, d.get());
                 break;
             }
-            batch.appendRow(decodeRow(&st, d->tx->attachment(), d->tx->tra.get(), d->q));
+            batch.appendRow(decodeRow(&st, d->tx->attachment(), d->tx->tra.get(), d->q, d->read));
         }
     });
     return !batch.empty();
@@ -928,7 +1535,7 @@ void EditionDatabase::Bulk::run(const std::vector<Value>& params)
         throw DatabaseError(QStringLiteral("Número de parâmetros incorreto"));
     for (std::size_t i = 0; i < params.size(); ++i)
         encodeValue(d->q.cols[i], params[i], d->q.buf.data());
-    engine([&] {
+    engine(d->tx->ctx.get(), [&] {
         Status st;
         d->q.stmt->execute(&st, d->tx->tra.get(), d->q.meta.get(), d->q.buf.data(), nullptr, nullptr);
     });
@@ -937,7 +1544,7 @@ void EditionDatabase::Bulk::run(const std::vector<Value>& params)
 void EditionDatabase::Bulk::commit()
 {
     d->tx->require();
-    engine([&] {
+    engine(d->tx->ctx.get(), [&] {
         Status st;
         d->q.meta.reset();
         if (d->q.stmt)
@@ -948,7 +1555,7 @@ void EditionDatabase::Bulk::commit()
 
 std::unique_ptr<EditionDatabase::Bulk> EditionDatabase::prepareBulk(const QString& sql)
 {
-    return engine([&] {
+    return engine(d->ctx.get(), [&] {
         auto impl = std::make_unique<Bulk::Impl>();
         impl->tx = std::make_shared<TxState>(*d, Transaction::Kind::ReadWrite);
         Status st;

@@ -1,7 +1,9 @@
 #pragma once
 // The program's one connection to the edition database: Firebird embedded,
-// opened by path through the engine's own client interface.
+// opened by path through the engine's own client interface, or a Firebird
+// server's edition (SERVIDOR[/PORTA]:CAMINHO) reached over the network.
 #include "shell/dataset.h"
+#include "shell/edition_location.h"
 #include "shell/errors.h"
 
 #include <QString>
@@ -14,12 +16,44 @@
 namespace farq {
 
 struct ConnectionSettings {
-    QString database; // path of the edition file
+    QString database; // path of the edition file, or SERVIDOR[/PORTA]:CAMINHO
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("plumvotex");
     QString role = QStringLiteral("RoleName");
     int dialect = 3;
+    EditionLocation location;
 };
+
+// How long a connection to a server waits for it to answer.
+inline constexpr int kServerConnectTimeoutSeconds = 10;
+
+// A served edition's failures, each with its Portuguese message (the
+// password never in it).
+class ServerLoginRefused : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+// Out of reach, stopped, the connection lost, or the wire encryption refused.
+class ServerUnreachable : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+// The connected user lacks a right a statement needs; the statement changed
+// nothing.
+class MissingRight : public DatabaseError {
+public:
+    MissingRight(const QString& message, const QString& right, const QString& object)
+        : DatabaseError(message), right_(right), object_(object)
+    {}
+    const QString& right() const { return right_; }
+    const QString& object() const { return object_; }
+
+private:
+    QString right_;
+    QString object_;
+};
+
+struct FailureContext;
 
 class EditionDatabase {
 public:
@@ -31,16 +65,42 @@ public:
     // The edition file beside the running executable.
     static QString defaultEditionPath();
     // Settings rebuilt before every connect: the path always follows the
-    // executable unless an explicit path is given.
-    static ConnectionSettings settingsFor(const QString& path = QString());
+    // executable unless an explicit path is given. A served edition
+    // (SERVIDOR[/PORTA]:CAMINHO) connects with the login given.
+    static ConnectionSettings settingsFor(const QString& path = QString(), const ServerLogin& login = {});
 
-    void connect(const QString& path = QString());
+    void connect(const QString& path = QString(), const ServerLogin& login = {});
+    // The edition is served by a Firebird server (not opened embedded).
+    bool isRemote() const;
+    // The connected user (SYSDBA embedded).
+    QString user() const;
     // Ends every transaction still open on the connection (rolled back; their
     // cursors read no more) and detaches. Throws DatabaseError when the
     // engine refuses to detach; the object is disconnected all the same.
     void disconnect();
     bool isConnected() const;
     const QString& path() const;
+    // Why the open edition may only be read (read-only media, no right to
+    // write the file), in Portuguese, or an empty text. Such an edition is
+    // consulted through a private copy that goes with the connection:
+    // nothing written through this connection reaches the edition, so
+    // whatever must write to it refuses first, naming this reason.
+    QString readOnlyReason() const;
+
+    // A new edition replaces the edition file while other programs have it
+    // open, here or through a server. Before the swap the installation
+    // writes a mark into the file it replaces (the database's description,
+    // kReplacedMark...): every program attached to it finds the mark with
+    // one small query, reopens the path, and finds the new edition there.
+    //
+    // True when the file this connection has open carries the mark, or when
+    // its path (a local file) now names another file.
+    bool replaced();
+    // Writes the mark into this connection's file (note says by whom), or
+    // takes it away (an empty note). Only the installation calls it.
+    void markReplaced(const QString& note);
+    // The mark as the file held it when the connection opened (empty: none).
+    const QString& markAtOpen() const;
 
     class Cursor;
     class Transaction;
@@ -63,6 +123,11 @@ public:
     public:
         ~Cursor();
         const QStringList& columns() const;
+        // Only these columns (named as columns() names them, in any case)
+        // are read from the rows fetched from now on; the others come as
+        // nulls. For a statement that returns more columns than its reader
+        // uses (a "select A.*").
+        void readOnly(const QStringList& columns);
         // Replaces the rows of `batch` with the next rows, at most maxRows;
         // false (and an empty batch) once every row has been read. Throws
         // DatabaseError when the rows cannot be read, among them when the
@@ -99,7 +164,10 @@ public:
     public:
         enum class Kind { ReadOnly, ReadWrite, Snapshot };
 
-        Transaction(EditionDatabase& db, Kind kind);
+        // lockTimeout: how long a statement waits for a row another
+        // connection is changing before it fails with the engine's lock
+        // time-out; zero waits as long as it takes.
+        Transaction(EditionDatabase& db, Kind kind, std::chrono::seconds lockTimeout = {});
         ~Transaction();
         Transaction(Transaction&&) noexcept;
         Transaction& operator=(Transaction&&) noexcept;
@@ -130,7 +198,10 @@ public:
         Kind kind_;
         std::shared_ptr<State> d;
     };
-    Transaction begin(Transaction::Kind kind) { return Transaction(*this, kind); }
+    Transaction begin(Transaction::Kind kind, std::chrono::seconds lockTimeout = {})
+    {
+        return Transaction(*this, kind, lockTimeout);
+    }
 
     // Every statement text sent, with whether it was a query (query(),
     // openCursor()) or a directly executed statement (execute()), for those
@@ -176,6 +247,13 @@ public:
     // The folder of the engine's lock files for this process.
     static QString lockFolder();
 
+    // Runs the engine's own validation of the database file at path (every
+    // page of every table and index read and checked, as the engine's
+    // maintenance tool does while the file stays online) and returns the
+    // lines it reported. Throws DatabaseError when the file cannot be
+    // validated at all.
+    static QStringList validateFile(const QString& path);
+
     // Cancels what every open connection of the process is running (a
     // statement, a wait on a lock): it fails with the engine's "operation was
     // cancelled". Safe from any thread; the ending of the programs by a
@@ -192,9 +270,42 @@ private:
 
 using Transaction = EditionDatabase::Transaction;
 
+// The engine refused a change because another connection changed the same
+// row at the same moment (an update conflict), or held it past the
+// transaction's lock timeout (isLockTimeout too).
+bool isWriteConflict(const DatabaseError& e);
+bool isLockTimeout(const DatabaseError& e);
+// The statement was cancelled (cancelAll: a signal, a start's bound).
+bool isCancelled(const DatabaseError& e);
+// The start of the mark of a replaced edition, in the database's
+// description (plain ASCII: the description's character set is the
+// engine's own, whatever the connection's).
+inline const QString kReplacedMark = QStringLiteral("FARQ: edicao substituida");
+
+// A write refused because the edition it was meant for has been replaced by
+// a new edition: nothing was written (never into the previous edition).
+class EditionReplaced : public DatabaseError {
+public:
+    EditionReplaced()
+        : DatabaseError(QStringLiteral("Uma nova edição foi instalada no lugar da edição aberta; nada foi gravado na "
+                                       "edição anterior."))
+    {}
+};
+
 // The lock folders the programs use unless FIREBIRD_LOCK names another: this
 // prefix and the number of the user who owns the edition.
 inline const QString kLockFolderPrefix = QStringLiteral("/tmp/farmaquion-firebird-");
+
+// The room the engine's lock files may take in their folder: the lock table
+// and the monitoring table of an edition take 1 MB each, the trace and
+// event tables a little more.
+inline constexpr qint64 kLockFolderRoom = 3 * 1024 * 1024;
+
+// Why the engine could not keep its lock files in folder (not a folder, no
+// right to write there, a full disk), in Portuguese, or an empty text. Every
+// connection asks first: the engine itself would end the process (SIGBUS)
+// on a full disk.
+QString lockFolderProblem(const QString& folder);
 
 // How long a start (connecting, reading the parameters, upgrading the
 // schema) waits for the engine before it gives up and says why.

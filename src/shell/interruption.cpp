@@ -19,7 +19,14 @@
 namespace farq::interruption {
 namespace {
 
-std::atomic<int> caught{0};
+// The signal that came (its number, in the low byte) and the state of the
+// writes: one word, so that a signal and a commit are ordered by one atomic
+// exchange.
+constexpr int kSignalMask = 0xff;
+constexpr int kCommitting = 0x100; // a write is between beginCommit and endCommit
+constexpr int kCommitted = 0x200;  // a write went in place
+std::atomic<int> state{0};
+bool finishing = false; // finishAfterCommit
 int wakeUp[2] = {-1, -1};
 
 std::function<void()>& callback()
@@ -31,9 +38,11 @@ std::chrono::milliseconds patienceBeforeCancel{0};
 
 extern "C" void onSignal(int signal)
 {
-    int none = 0;
-    if (!caught.compare_exchange_strong(none, signal))
-        ::_exit(128 + signal); // asked twice: no more waiting
+    int old = state.load();
+    do {
+        if (old & kSignalMask)
+            ::_exit(128 + signal); // asked twice: no more waiting
+    } while (!state.compare_exchange_weak(old, old | (signal & kSignalMask)));
     const char byte = char(signal);
     [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
 }
@@ -62,7 +71,12 @@ void watch()
         if (callback())
             callback()();
         std::this_thread::sleep_for(patienceBeforeCancel);
-        EditionDatabase::cancelAll();
+        // A write already under way (or, for a command, done) is left to end:
+        // the command then reports what it did.
+        const int now = state.load();
+        const bool afterCommit = (now & kCommitting) || (finishing && (now & kCommitted));
+        if (!afterCommit)
+            EditionDatabase::cancelAll();
         // The program ends by itself in the time it takes to roll back and
         // detach; an engine that holds it (a process stopped with the
         // edition open, stuck lock files) would hold it forever.
@@ -72,16 +86,17 @@ void watch()
                                                   "encerrado sem esperar por ele\n"))
                                     .toUtf8();
         [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note.constData(), size_t(note.size()));
-        quickExit(1);
+        quickExit(afterCommit && finishing ? 0 : 1);
     }
 }
 
 } // namespace
 
-void install(std::function<void()> onSignalRequested, std::chrono::milliseconds patience)
+void install(std::function<void()> onSignalRequested, std::chrono::milliseconds patience, bool finishAfterCommit)
 {
     static std::once_flag once;
     std::call_once(once, [&] {
+        finishing = finishAfterCommit;
         callback() = std::move(onSignalRequested);
         patienceBeforeCancel = patience;
         if (::pipe2(wakeUp, O_CLOEXEC) != 0)
@@ -103,9 +118,48 @@ void install(std::function<void()> onSignalRequested, std::chrono::milliseconds 
     });
 }
 
-bool requested() { return caught.load() != 0; }
+bool requested() { return (state.load() & kSignalMask) != 0; }
 
-int signalNumber() { return caught.load(); }
+int signalNumber() { return state.load() & kSignalMask; }
+
+bool beginCommit()
+{
+    int old = state.load();
+    do {
+        if (old & kSignalMask)
+            return false;
+    } while (!state.compare_exchange_weak(old, old | kCommitting));
+    return true;
+}
+
+void endCommit(bool done, Commit what)
+{
+    if (done && what == Commit::Result)
+        state.fetch_or(kCommitted);
+    state.fetch_and(~kCommitting);
+}
+
+bool signalCameAfterCommit()
+{
+    const int now = state.load();
+    return (now & kSignalMask) && (now & kCommitted);
+}
+
+void pauseForTest(const char* step)
+{
+    static const QByteArray wanted = qgetenv("FARQ_PAUSA_TESTE");
+    if (wanted.isEmpty() || wanted != step)
+        return;
+    const QByteArray note = QByteArray("pausa: ") + step + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note.constData(), size_t(note.size()));
+    // Or until the file FARQ_PAUSA_TESTE_FIM names appears.
+    const QByteArray release = qgetenv("FARQ_PAUSA_TESTE_FIM");
+    for (int i = 0; i < 3000 && !requested(); ++i) {
+        if (!release.isEmpty() && ::access(release.constData(), F_OK) == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 const char* signalName(int signal)
 {
@@ -116,6 +170,6 @@ const char* signalName(int signal)
     }
 }
 
-void reset() { caught = 0; }
+void reset() { state = 0; }
 
 } // namespace farq::interruption

@@ -1,11 +1,13 @@
 #include "shell/output_file.h"
 
 #include "shell/interruption.h"
+#include "shell/leftovers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace farq {
@@ -88,6 +92,35 @@ std::vector<QByteArray>& unfinished()
 
 // ---------------------------------------------------------------- the target
 
+// Why nothing may be written in the folder of path because it is one of the
+// kernel's views (processes, devices, settings) rather than a disk, or an
+// empty text. A name there may look like a file (/proc/version) or lead
+// back to one of the program's own open channels (/dev/stdout).
+QString kernelView(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    struct statfs fs;
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return {};
+    const char* kind = nullptr;
+    switch (fs.f_type) {
+    case PROC_SUPER_MAGIC: kind = "proc"; break;
+    case SYSFS_MAGIC: kind = "sysfs"; break;
+    case DEVPTS_SUPER_MAGIC: kind = "devpts"; break;
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC: kind = "cgroup"; break;
+    case DEBUGFS_MAGIC: kind = "debugfs"; break;
+    case SECURITYFS_MAGIC: kind = "securityfs"; break;
+    default: return {};
+    }
+    static const QRegularExpression openChannel(QStringLiteral("^/proc/(self|thread-self|[0-9]+)(/task/[0-9]+)?/fd$"));
+    if (openChannel.match(folder).hasMatch())
+        return QStringLiteral("não é um arquivo: leva a um canal aberto do próprio programa (como a saída padrão); "
+                              "informe o nome de um arquivo");
+    return QStringLiteral("fica em %1, uma pasta do sistema (%2) que não guarda arquivos")
+        .arg(QDir::toNativeSeparators(folder), QLatin1String(kind));
+}
+
 // The file a write to path replaces: symbolic links followed (so the link
 // stays a link), the folder in its canonical form. Empty, with the reason,
 // when there is no such place.
@@ -99,6 +132,9 @@ QString resolveTarget(const QString& path, QString& reason)
     }
     QString resolved = QFileInfo(path).absoluteFilePath();
     for (int hops = 0;; ++hops) {
+        reason = kernelView(resolved);
+        if (!reason.isEmpty())
+            return {};
         const QFileInfo link(resolved);
         if (!link.isSymLink())
             break;
@@ -196,6 +232,26 @@ QString systemReason(int e)
     return QStringLiteral("erro do sistema nº %1").arg(e);
 }
 
+QString fileFailureReason(const QFileDevice& file, int e)
+{
+    if (e)
+        return systemReason(e);
+    switch (file.error()) {
+    case QFileDevice::PermissionsError: return systemReason(EACCES);
+    case QFileDevice::ResourceError: return QStringLiteral("faltou espaço em disco ou memória");
+    case QFileDevice::ReadError: return QStringLiteral("erro de leitura");
+    case QFileDevice::WriteError: return QStringLiteral("erro de gravação");
+    case QFileDevice::OpenError: return QStringLiteral("o arquivo não pôde ser aberto");
+    case QFileDevice::RemoveError: return QStringLiteral("o arquivo não pôde ser removido");
+    case QFileDevice::RenameError: return QStringLiteral("o arquivo não pôde ser renomeado");
+    case QFileDevice::CopyError: return QStringLiteral("o arquivo não pôde ser copiado");
+    case QFileDevice::ResizeError: return QStringLiteral("o tamanho do arquivo não pôde ser mudado");
+    case QFileDevice::TimeOutError: return QStringLiteral("tempo esgotado");
+    case QFileDevice::PositionError: return QStringLiteral("erro de posição no arquivo");
+    default: return QStringLiteral("erro de entrada e saída");
+    }
+}
+
 QString refusedTarget(const QString& path)
 {
     QString target;
@@ -262,6 +318,7 @@ bool OutputFile::open(OpenMode mode)
         std::lock_guard lock(unfinishedMutex());
         unfinished().push_back(QFile::encodeName(temporary_));
     }
+    registered_ = std::make_unique<Leftover>(temporary_);
     // The new file keeps the permissions of the one it replaces.
     if (replaces)
         ::fchmod(fd_, existing.st_mode & 07777);
@@ -335,9 +392,20 @@ bool OutputFile::putInPlace()
         return fail(refused);
     if (target != target_)
         return fail(QStringLiteral("o caminho mudou durante a gravação"));
-    if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
-        return failErrno(errno);
+    // The commit: a signal that came before it leaves the earlier file; one
+    // that comes after it leaves this one, and the command reports it.
+    interruption::pauseForTest("gravacao-antes-da-troca");
+    if (!interruption::beginCommit())
+        return fail(QStringLiteral("a gravação foi interrompida"));
+    const bool renamed =
+        ::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) == 0;
+    const int renameError = errno;
+    interruption::endCommit(renamed, interruption::Commit::Result);
+    if (!renamed)
+        return failErrno(renameError);
     forget(std::exchange(temporary_, QString()));
+    registered_.reset();
+    interruption::pauseForTest("gravacao-depois-da-troca");
     // The new name on the disk too; the file itself is already complete.
     const int dir = ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
     if (dir >= 0) {
@@ -356,6 +424,7 @@ void OutputFile::dropTemporary()
         ::unlink(QFile::encodeName(file).constData());
         forget(file);
     }
+    registered_.reset();
     buffer_.clear();
 }
 

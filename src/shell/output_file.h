@@ -8,10 +8,15 @@
 // name is spelt) and anything that is not a regular file (a FIFO, a device,
 // a folder).
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 
+#include <memory>
+
 namespace farq {
+
+class Leftover;
 
 // Writes the bytes to path. Returns an empty text, or the reason in
 // Portuguese ("Não foi possível gravar o arquivo X: disco cheio").
@@ -23,6 +28,11 @@ QString writeFailure(const QString& path, const QString& reason);
 // The reason of a failed system call, in Portuguese ("disco cheio",
 // "permissão negada"), for any errno value.
 QString systemReason(int errnoValue);
+
+// The reason of a failed operation on a file, in Portuguese: errnoValue when
+// the failed call left one (read it at once after the call), else the kind
+// of failure the file reports. Never the toolkit's English text.
+QString fileFailureReason(const QFileDevice& file, int errnoValue);
 
 // Removes the temporary file of every output file still being written, for
 // an end of the process that runs no destructor (quickExit).
@@ -102,6 +112,7 @@ private:
     QString target_;    // the file replaced at commit (links followed)
     QString temporary_; // beside the target
     int fd_ = -1;
+    std::unique_ptr<Leftover> registered_; // the temporary file, for a run killed before its end
     QByteArray buffer_;
     QString failure_;
 };

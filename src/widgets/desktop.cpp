@@ -3,12 +3,45 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFont>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace farq::ui {
+
+QFont menuFont()
+{
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"),
+                                   {QStringLiteral("Comic Neue"), QStringLiteral("Liberation Sans")});
+        return true;
+    }();
+    (void)substituted;
+    QFont f(QStringLiteral("Comic Sans MS"));
+    f.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"), QStringLiteral("Liberation Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+void readableFileDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(std::max(dialog.width(), 860), std::max(dialog.height(), 520));
+    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
 
 void limitDropDown(QComboBox* box, int rows)
 {

@@ -4,9 +4,21 @@
 // maximises them, drop-down lists show a readable number of rows, and long
 // work shows the busy cursor.
 class QComboBox;
+class QFileDialog;
+class QFont;
 class QWidget;
 
 namespace farq::ui {
+
+// The main window's face, "Comic Sans MS" (its menu and tab captions). Where
+// that font is missing, Comic Neue (Debian's fonts-comic-neue) stands for it,
+// then a plain sans-serif face: never the calligraphic face the system
+// would pick for it.
+QFont menuFont();
+
+// A file dialog of the toolkit's own, large enough and in the detail view
+// with its name column wide enough to read file names.
+void readableFileDialog(QFileDialog& dialog);
 
 // Rows a drop-down list shows at once; the rest scroll.
 inline constexpr int kDropDownRows = 12;

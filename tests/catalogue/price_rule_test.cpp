@@ -1,6 +1,7 @@
 // The price choice over hand-built rows and states, one table per variant.
 #include "catalogue/price_rule.h"
 #include "price_rows.h"
+#include "support/page_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,7 @@ struct Case {
     char kind = 'M';
 };
 
-StateRecord state(const char* uf, double rate, double genericRate = 0.0)
-{
-    StateRecord s;
-    s.estado = QString::fromLatin1(uf);
-    s.aliquota = rate;
-    s.aliquotaGenerico = genericRate;
-    s.icmsOncologico = QStringLiteral("N");
-    return s;
-}
+using test::state;
 
 PriceRequest request(PriceType type, char kind)
 {

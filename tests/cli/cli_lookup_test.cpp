@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace farq;
 
 namespace {
@@ -40,13 +42,18 @@ protected:
         settingsFile = home.filePath(QStringLiteral("config/Farmaquion/farmaquion.ini"));
     }
 
-    CliResult cli(const QStringList& args)
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("dados")));
+        return env;
+    }
+
+    CliResult cli(const QStringList& args)
+    {
         QProcess p;
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(environment());
         p.start(program, args);
         EXPECT_TRUE(p.waitForFinished(120000));
         CliResult r;
@@ -127,6 +134,66 @@ TEST_F(CliLookup, TheSettingThenTheProgramsFolderThenTheDataFolder)
     const CliResult gone = cli({QStringLiteral("estado")});
     EXPECT_EQ(gone.code, 1);
     EXPECT_TRUE(gone.err.contains(incoming.filePath(QStringLiteral("sumiu.gdb")))) << qPrintable(gone.err);
+}
+
+// A "banco" setting or --banco naming a server's edition: nova-edicao says
+// where the installation is done instead of putting a first edition in the
+// data folder (and asks no login for it).
+TEST_F(CliLookup, ANewEditionForAServedEditionIsInstalledOnTheServer)
+{
+    const QString first = received(QStringLiteral("primeira.gdb"), QStringLiteral("PR"));
+    for (const bool inSetting : {true, false}) {
+        SCOPED_TRACE(inSetting);
+        QStringList args;
+        if (inSetting) {
+            QSettings s(settingsFile, QSettings::IniFormat);
+            s.setValue(QStringLiteral("banco"), QStringLiteral("servidor/3051:/srv/farmaquion/FARQDB.GDB"));
+        } else {
+            QFile::remove(settingsFile);
+            args << QStringLiteral("--banco") << QStringLiteral("servidor:/srv/farmaquion/FARQDB.GDB");
+        }
+        const CliResult r = cli(args << QStringLiteral("nova-edicao") << first);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("a nova edição é instalada na máquina do servidor, com "
+                                                  "farmaquion-cli --banco /srv/farmaquion/FARQDB.GDB nova-edicao")))
+            << qPrintable(r.err);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(userData).absolutePath()));
+    }
+}
+
+// A signal while the first edition is being put in the data folder: before
+// the file takes its name nothing is left there (exit 1); after it, the
+// edition is installed and the command says so (exit 0).
+TEST_F(CliLookup, ASignalAroundTheFirstEditionsCommit)
+{
+    const QString first = received(QStringLiteral("primeira.gdb"), QStringLiteral("PR"));
+    const QString folder = QFileInfo(userData).absolutePath();
+    struct Case {
+        const char* step;
+        int code;
+        bool installed;
+    };
+    for (const Case c : {Case{"instalacao-antes-da-troca", 1, false}, Case{"instalacao-depois-da-troca", 0, true}}) {
+        SCOPED_TRACE(c.step);
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("FARQ_PAUSA_TESTE"), QLatin1String(c.step));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, {QStringLiteral("nova-edicao"), first});
+        QString err;
+        while (!err.contains(QStringLiteral("pausa: ")) && p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(50);
+            err += QString::fromUtf8(p.readAllStandardError());
+        }
+        ASSERT_TRUE(err.contains(QStringLiteral("pausa: ") + QLatin1String(c.step))) << qPrintable(err);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        err += QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, c.code) << qPrintable(err);
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_EQ(left, c.installed ? QStringList{QStringLiteral("FARQDB.GDB")} : QStringList{}) << qPrintable(err);
+    }
+    EXPECT_EQ(cli({QStringLiteral("estado")}).out, QStringLiteral("PR\n"));
 }
 
 } // namespace

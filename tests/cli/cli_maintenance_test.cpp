@@ -90,6 +90,33 @@ TEST(CliNovaEdicao, RefusalsExitWithTheReasonAndTheEditionIntact)
     EXPECT_EQ(e.params().number, 811);
 }
 
+// The filters find names whatever their case and accents, as the page's
+// fields do: "amox" lists the Amoxicilina rows, "ACIDO FOLICO" the "ÁCIDO
+// FÓLICO" one; each line is the page's own.
+TEST(CliListas, FiltersFoldCaseAndAccents)
+{
+    gen::GeneratorOptions o = test::clearEdition(120);
+    o.changeListCases = true;
+    const QString edition = test::editionCopy(o);
+    const test::CliRun amox = runCli({"--banco", edition, "excluidos", "--medicamento", "amox"});
+    ASSERT_EQ(amox.code, 0) << qPrintable(amox.err);
+    const QStringList lines = QString::fromUtf8(amox.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& l : lines)
+        EXPECT_TRUE(l.section(QStringLiteral(" | "), 1, 1).startsWith(QStringLiteral("Amoxicilina"))) << qPrintable(l);
+    Edition e;
+    e.open(edition);
+    QString expected;
+    for (const maintenance::ChangeRow& r :
+         maintenance::readChangeList(e, maintenance::excludedList(), maintenance::typedFilters("amox", {}, {})))
+        expected += maintenance::cliLine(r) + QLatin1Char('\n');
+    EXPECT_EQ(QString::fromUtf8(amox.out), expected);
+
+    const test::CliRun acido = runCli({"--banco", edition, "excluidos", "--medicamento", "ACIDO FOLICO"});
+    ASSERT_EQ(acido.code, 0) << qPrintable(acido.err);
+    EXPECT_TRUE(QString::fromUtf8(acido.out).contains(QStringLiteral("ÁCIDO FÓLICO"))) << acido.out.constData();
+}
+
 TEST(CliListas, TextFileIsThePagesFileAndHelpSaysTheLayout)
 {
     gen::GeneratorOptions o = test::codedEdition(120);

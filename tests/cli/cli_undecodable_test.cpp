@@ -2,15 +2,22 @@
 // or file with those names empty and says so once on stderr, with their
 // number, instead of one "Decrypt error" line per name.
 #include "catalogue/edition.h"
+#include "consult/page_catalogue.h"
+#include "consult/page_runner.h"
+#include "export/export_writer.h"
+#include "reports/price_report.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
 #include "support/undecodable_names.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace farq;
 
@@ -95,5 +102,49 @@ TEST(CliUndecodable, WritesThePageAndTheFileAndSaysSoOnceWithTheCount)
         EXPECT_NE(badText, goodText);
         ASSERT_GT(c.kept(goodText).size(), 3);
         EXPECT_EQ(c.kept(badText), c.kept(goodText));
+    }
+}
+
+// Each operation hands back the names it could not decode in its own result:
+// the same operation run twice gives the same count (nothing carries over
+// from an earlier one), and an edition whose names all decode gives 0.
+TEST(UndecodableResults, EachOperationCountsItsOwn)
+{
+    for (const bool damagedEdition : {false, true}) {
+        SCOPED_TRACE(damagedEdition ? "damaged" : "sound");
+        Edition edition;
+        edition.open(damagedEdition ? test::undecodableNamesEdition() : test::editionCopy(test::codedEdition()));
+        const consult::PageDescription& page = consult::medicinesByProduct();
+
+        auto lists = [&] { return consult::loadPageData(edition, page).undecodable; };
+        const consult::PageData data = consult::loadPageData(edition, page);
+        consult::PageInputs in;
+        in.fields.push_back(consult::fieldByCode(page, data, 0, QLatin1String(gen::known::kProductMulti)));
+        const consult::PageRequest request = consult::resolveRequest(page, data, in);
+        auto pageCount = [&] { return consult::runPage(edition, page, request)->undecodable; };
+        auto exportCount = [&] {
+            exporter::ExportJob job(edition, QLatin1Char('M'), false);
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            const exporter::ExportOutcome o = job.write(exporter::defaultRequest(QLatin1Char('M'), false), buffer);
+            EXPECT_TRUE(o.ok()) << qPrintable(o.message);
+            return o.undecodable;
+        };
+        auto reportCount = [&] {
+            reports::ReportOptions o;
+            o.state = QStringLiteral("SP");
+            return reports::runReport(edition, o)->undecodable;
+        };
+        const std::pair<const char*, std::function<qint64()>> operations[] = {
+            {"lists", lists}, {"page", pageCount}, {"export", exportCount}, {"report", reportCount}};
+        for (const auto& [what, count] : operations) {
+            SCOPED_TRACE(what);
+            const qint64 first = count();
+            if (damagedEdition)
+                EXPECT_GT(first, 0);
+            else
+                EXPECT_EQ(first, 0);
+            EXPECT_EQ(count(), first);
+        }
     }
 }

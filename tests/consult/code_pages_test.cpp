@@ -4,10 +4,11 @@
 #include "catalogue/edition.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
-#include "print_helpers.h"
 #include "shell/cipher.h"
 #include "shell/database.h"
 #include "support/edition_fixture.h"
+#include "support/page_rows.h"
+#include "support/print_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -291,17 +292,7 @@ std::map<QString, Value> codeRow(const char* lab, const char* product, const cha
     return r;
 }
 
-DataSet rowsOf(const std::vector<std::map<QString, Value>>& rows)
-{
-    DataSet ds(kColumns);
-    for (const auto& r : rows) {
-        std::vector<Value> v;
-        for (const QString& c : kColumns)
-            v.push_back(r.at(c));
-        ds.appendRow(v);
-    }
-    return ds;
-}
+DataSet rowsOf(const std::vector<test::Fields>& rows) { return test::rowsOf(kColumns, rows); }
 
 std::vector<PageLine> rowLinesOf(PageFn page, const DataSet& rows)
 {

@@ -8,9 +8,9 @@
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
 #include "print/ui/print_preview.h"
-#include "print_helpers.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
+#include "support/print_helpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,7 +195,7 @@ TEST_F(CodeWindow, EveryCodePageOpensWithItsFieldsAndToolbar)
     }
 }
 
-TEST_F(CodeWindow, TissCodeIsCompletedShownAndSearchedInTheLastMenusFamily)
+TEST_F(CodeWindow, TissCodeIsCompletedShownAndSearchedInTheFamilyOfTheMenuThatOpenedIt)
 {
     shared.tissFamily = QLatin1Char('M');
     const std::unique_ptr<ui::ConsultPage> form = open("TFFarConsultaTiss");
@@ -203,26 +203,27 @@ TEST_F(CodeWindow, TissCodeIsCompletedShownAndSearchedInTheLastMenusFamily)
     QLineEdit* code = form->field(0)->edit();
     ASSERT_TRUE(code);
     QTest::keyClicks(code, QStringLiteral("123"));
-    // Enter does nothing on this page.
+    // Enter runs the page.
     QTest::keyClick(code, Qt::Key_Return);
-    EXPECT_FALSE(form->resultScreen());
+    EXPECT_TRUE(form->resultScreen());
     button(form.get(), "SpeedButton6")->click();
     EXPECT_EQ(code->text(), QStringLiteral("0000000123")); // the user sees the code searched
     EXPECT_TRUE(form->editor()->toPlainText().contains(QStringLiteral("Comprimido de EAN curto")));
     EXPECT_FALSE(form->editor()->toPlainText().contains(QStringLiteral("Bolsa de TISS comum")));
-    // The menu opens the page from "Soluções": the open page searches solutions on its next run.
+    // Another TISS item is chosen from "Soluções": this tab keeps the family
+    // of the menu that opened it.
     shared.tissFamily = QLatin1Char('S');
     button(form.get(), "SpeedButton3")->click(); // "Retrocede" runs again with the current code
-    EXPECT_TRUE(form->editor()->toPlainText().contains(QStringLiteral("Bolsa de TISS comum")));
-    EXPECT_FALSE(form->editor()->toPlainText().contains(QStringLiteral("Comprimido de EAN curto")));
-    EXPECT_EQ(form->lastWritten()->family, QLatin1Char('S'));
+    EXPECT_TRUE(form->editor()->toPlainText().contains(QStringLiteral("Comprimido de EAN curto")));
+    EXPECT_FALSE(form->editor()->toPlainText().contains(QStringLiteral("Bolsa de TISS comum")));
+    EXPECT_EQ(form->lastWritten()->family, QLatin1Char('M'));
     // "Limpar seleção" empties the page (and the code).
     button(form.get(), "SpeedButton5")->click();
     EXPECT_TRUE(form->editor()->toPlainText().isEmpty());
     EXPECT_TRUE(code->text().isEmpty());
 }
 
-TEST_F(CodeWindow, TussPagesTakeTheListsAtCreationAndTheFamilyAtEveryRun)
+TEST_F(CodeWindow, TussPagesKeepTheFamilyOfTheMenuThatOpenedThem)
 {
     shared.tussFamily = QLatin1Char('I');
     const std::unique_ptr<ui::ConsultPage> listing = open("TfrmConsultaTUSS");
@@ -240,35 +241,36 @@ TEST_F(CodeWindow, TussPagesTakeTheListsAtCreationAndTheFamilyAtEveryRun)
     button(listing.get(), "SpeedButton6")->click();
     EXPECT_TRUE(listing->editor()->toPlainText().contains(QStringLiteral("Material de Códigos Curtos")));
     // Another TUSS item is chosen from "Soluções": the old page keeps its
-    // lists and searches solutions.
+    // lists and its family.
     shared.tussFamily = QLatin1Char('S');
     const std::unique_ptr<ui::ConsultPage> search = open("TfrmConsultaPorTuss");
     ASSERT_TRUE(search);
     listing->execute();
     EXPECT_EQ(products->label()->text(), QStringLiteral("Material"));
-    EXPECT_TRUE(listing->editor()->toPlainText().contains(QStringLiteral("Solução de Códigos Curtos")));
-    EXPECT_FALSE(listing->editor()->toPlainText().contains(QStringLiteral("Material de Códigos Curtos")));
+    EXPECT_TRUE(listing->editor()->toPlainText().contains(QStringLiteral("Material de Códigos Curtos")));
+    EXPECT_FALSE(listing->editor()->toPlainText().contains(QStringLiteral("Solução de Códigos Curtos")));
 
-    // The search: exact code, in the family of the last TUSS item; Enter runs it.
+    // The search: exact code, in the family of its own TUSS item; Enter runs it.
     QLineEdit* code = search->field(0)->edit();
     QTest::keyClicks(code, QStringLiteral("30303031"));
     QTest::keyClick(code, Qt::Key_Return);
     EXPECT_EQ(code->text(), QStringLiteral("30303031"));
     EXPECT_TRUE(search->editor()->toPlainText().contains(QStringLiteral("Bolsa de TISS próprio")));
     EXPECT_TRUE(search->editor()->isReadOnly());
+    // A later item of another family leaves this tab's family as it was.
     shared.tussFamily = QLatin1Char('M');
     search->execute();
-    EXPECT_EQ(editorLines(search->editor()).size(), 4); // the headings alone
+    EXPECT_TRUE(search->editor()->toPlainText().contains(QStringLiteral("Bolsa de TISS próprio")));
 }
 
-TEST_F(CodeWindow, EnterRunsTheSolutionsPagesOnly)
+TEST_F(CodeWindow, EnterRunsEveryCodePage)
 {
     struct Case {
         const char* form;
         bool runs;
-    } cases[] = {{"TFFarConsSolCod", true},   {"TFFarConsSolTiss", true},  {"TFFarConsMediCod", false},
-                 {"TFFarConsMateCod", false}, {"TFFarConsultaEAN", false}, {"TFFarConsMateTiss", false},
-                 {"TfrmConsultaTUSS", false}};
+    } cases[] = {{"TFFarConsSolCod", true},  {"TFFarConsSolTiss", true}, {"TFFarConsMediCod", true},
+                 {"TFFarConsMateCod", true}, {"TFFarConsultaEAN", true}, {"TFFarConsMateTiss", true},
+                 {"TfrmConsultaTUSS", true}};
     for (const Case& c : cases) {
         const std::unique_ptr<ui::ConsultPage> form = open(c.form);
         ASSERT_TRUE(form);

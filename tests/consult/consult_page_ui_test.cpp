@@ -10,11 +10,11 @@
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
 #include "print/ui/print_preview.h"
-#include "print_helpers.h"
-#include "sample_pages.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"
+#include "support/print_helpers.h"
+#include "support/sample_pages.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -121,12 +122,17 @@ TEST_F(ConsultWindow, SearchFieldDropsDownWhileTypingAndSelectsTheCode)
     EXPECT_EQ(line->text(), QStringLiteral("Amoxicilina Triidratada"));
     EXPECT_EQ(form.currentRequest().fields.at(0).code.trimmed(), QStringLiteral("00001"));
     EXPECT_TRUE(form.editor()->toPlainText().contains(QStringLiteral("Laboratório D'Ávila Ltda.")));
-    // Typed text that names no entry has no code: a page with the headings only.
+    // Typed text that names no entry has no code: the window says so and
+    // leaves the page as it was.
+    QStringList messages;
+    form.showMessage = [&](const QString& text) { messages << text; };
+    const QString before = form.editor()->toPlainText();
     line->clear();
     QTest::keyClicks(line, QStringLiteral("zzz"));
     EXPECT_TRUE(form.currentRequest().fields.at(0).code.isEmpty());
     form.execute();
-    EXPECT_EQ(form.editor()->document()->blockCount(), 2);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Nenhum produto encontrado para \"zzz\".")});
+    EXPECT_EQ(form.editor()->toPlainText(), before);
 }
 
 namespace {
@@ -206,8 +212,9 @@ TEST(LookupFieldTyping, NarrowsAsTheUserTypesAndKeepsTheText)
 }
 
 // The arrows move through the entries shown, Enter or a click chooses; Enter
-// with nothing highlighted leaves the text as typed, naming no entry.
-TEST(LookupFieldTyping, ArrowsAndEnterChooseEnterAloneKeepsTheText)
+// with nothing highlighted takes the first entry shown, and Enter asks the
+// page to run.
+TEST(LookupFieldTyping, ArrowsAndEnterChooseEnterAloneTakesTheFirstMatch)
 {
     ui::LookupField field(testLookup());
     field.setEntries(testEntries());
@@ -229,20 +236,31 @@ TEST(LookupFieldTyping, ArrowsAndEnterChooseEnterAloneKeepsTheText)
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(line->text(), QStringLiteral("Cisplatina 20"));
     EXPECT_EQ(field.choice().code, QStringLiteral("00006"));
-    EXPECT_EQ(seen.chosen, QList<int>{5});
-    EXPECT_EQ(seen.enters, 0);
+    EXPECT_EQ(seen.enters, 1); // and the page runs
 
-    // "A" and Enter: the field keeps "A", names no entry, has no code.
+    // "Ci" and Enter, nothing highlighted: the first entry shown is taken.
     line->selectAll();
-    QTest::keyClicks(line, QStringLiteral("A"));
+    QTest::keyClicks(line, QStringLiteral("Ci"));
     ASSERT_TRUE(list->isVisible());
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(line->text(), QStringLiteral("A"));
+    EXPECT_EQ(line->text(), QStringLiteral("Cisplatina 10"));
+    EXPECT_EQ(field.choice().code, QStringLiteral("00003"));
+    EXPECT_EQ(seen.enters, 2);
+
+    // Text that matches nothing stays as typed, names no entry, has no code.
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("xyz"));
+    EXPECT_FALSE(list->isVisible());
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(line->text(), QStringLiteral("xyz"));
     EXPECT_EQ(field.choice().code, QString());
     EXPECT_FALSE(field.namesEntry());
-    EXPECT_EQ(seen.enters, 1);
-    EXPECT_EQ(seen.chosen, QList<int>{5});
+    EXPECT_EQ(seen.enters, 3);
+    EXPECT_TRUE(seen.chosen.isEmpty()); // Enter chooses without a change event: the page runs once
+
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("A"));
 
     // With the list closed the arrows open it on the entries of the text.
     QTest::keyClick(line, Qt::Key_Down);
@@ -319,26 +337,33 @@ TEST(LookupFieldTyping, LargeListNarrowsAtEveryKey)
     EXPECT_EQ(field.matches(), (std::vector<int>{1199, 11991, 11993, 11995, 11997, 11999}));
 }
 
-TEST_F(ConsultWindow, PriceBoxesAreExclusiveAndCanBothBeCleared)
+// One price type stays chosen: clicking the checked box keeps it checked,
+// so no page shows 0,00 for want of a price type.
+TEST_F(ConsultWindow, PriceBoxesAreExclusiveAndOneStaysChecked)
 {
     ui::ConsultPage form(context, medicinesByProduct());
     form.show();
     QCheckBox* pmc = form.pmcBox();
     QCheckBox* pfab = form.pfabBox();
-    pfab->click();
-    EXPECT_TRUE(pfab->isChecked());
-    EXPECT_FALSE(pmc->isChecked());
+    struct Click {
+        QCheckBox* box;
+        bool pmc, pfab;
+    } clicks[] = {
+        {pfab, false, true}, {pfab, false, true}, {pmc, true, false}, {pmc, true, false}, {pfab, false, true},
+    };
+    for (const Click& c : clicks) {
+        c.box->click();
+        EXPECT_EQ(pmc->isChecked(), c.pmc);
+        EXPECT_EQ(pfab->isChecked(), c.pfab);
+    }
     pmc->click();
-    EXPECT_TRUE(pmc->isChecked());
-    EXPECT_FALSE(pfab->isChecked());
-    pmc->click(); // unchecking leaves both unchecked
-    EXPECT_FALSE(pmc->isChecked());
-    EXPECT_FALSE(pfab->isChecked());
+    pmc->click(); // the checked box clicked again
     form.selectEntry(entryIndex(form, "00001"));
     form.execute();
+    EXPECT_EQ(form.lastWritten()->type, price::PriceType::PMC);
     const QStringList lines = editorLines(form.editor());
     ASSERT_GT(lines.size(), 3);
-    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("        0,00"))) << lines[3];
+    EXPECT_FALSE(lines[3].endsWith(QStringLiteral(" 0,00"))) << lines[3];
 }
 
 TEST_F(ConsultWindow, ExecuteShowsTheResultScreenWithTheWrittenPage)
@@ -390,10 +415,11 @@ TEST_F(ConsultWindow, EmptySearchFieldLeavesThePageAsItIs)
     EXPECT_TRUE(form.resultScreen());
 }
 
-// After "Limpar seleção", "A" and Enter: the field still reads "A", which
-// names no product; the page is written for none (its headings alone), and
-// the print does not head it with "A" as if it were a product.
-TEST_F(ConsultWindow, TextThatNamesNoEntryWritesAndPrintsNoProduct)
+// After "Limpar seleção", "A" and Enter: the first product shown is taken
+// and its page written. "xqz" and Enter names no product: the window says
+// so, writes no empty page that would look like one without prices, and the
+// print does not head the page with "xqz" as if it were a product.
+TEST_F(ConsultWindow, EnterTakesTheFirstMatchAndTextThatNamesNoEntryIsSaid)
 {
     ui::ConsultPage form(context, medicinesByProduct());
     form.resize(1100, 700);
@@ -406,12 +432,22 @@ TEST_F(ConsultWindow, TextThatNamesNoEntryWritesAndPrintsNoProduct)
     QLineEdit* line = form.searchField()->lineEdit();
     QTest::keyClicks(line, QStringLiteral("A"));
     ASSERT_TRUE(form.mainField()->matchList()->isVisible());
+    const QString first = form.mainField()->matchList()->model()->index(0, 0).data().toString();
     QTest::keyClick(form.mainField()->matchList(), Qt::Key_Return);
-    EXPECT_EQ(line->text(), QStringLiteral("A"));
-    EXPECT_EQ(form.editor()->document()->blockCount(), 2); // the headings only
-    EXPECT_FALSE(form.editor()->toPlainText().contains(QStringLiteral("Laboratório D'Ávila")));
+    EXPECT_EQ(line->text(), first);
     ASSERT_TRUE(form.lastWritten());
-    EXPECT_TRUE(form.lastWritten()->fields.at(0).code.isEmpty());
+    EXPECT_FALSE(form.lastWritten()->fields.at(0).code.isEmpty());
+    EXPECT_GT(form.editor()->document()->blockCount(), 2);
+
+    QStringList messages;
+    form.showMessage = [&](const QString& text) { messages << text; };
+    const QString written = form.editor()->toPlainText();
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("xqz"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(line->text(), QStringLiteral("xqz"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Nenhum produto encontrado para \"xqz\".")});
+    EXPECT_EQ(form.editor()->toPlainText(), written);
 
     // The print's header: no "A" line; with a product chosen, its name.
     auto printedHeader = [&]() {
@@ -434,7 +470,7 @@ TEST_F(ConsultWindow, TextThatNamesNoEntryWritesAndPrintsNoProduct)
     const QStringList none = printedHeader();
     ASSERT_FALSE(none.isEmpty());
     EXPECT_TRUE(none.first().contains(QStringLiteral("Farmáquion - Edição 811")));
-    EXPECT_FALSE(none.contains(QStringLiteral("A"))) << none.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(none.contains(QStringLiteral("xqz"))) << none.join(QLatin1Char('|')).toStdString();
     form.selectEntry(entryIndex(form, "00001"));
     EXPECT_TRUE(printedHeader().contains(QStringLiteral("Amoxicilina Triidratada")));
 }
@@ -464,8 +500,8 @@ TEST_F(ConsultWindow, StateListDropsDownWithAReadableNumberOfRows)
 }
 
 // A long page is laid out a part at a time with the windows painting in
-// between; the caret still ends where the last line put it, in view.
-TEST(ConsultLongPage, CaretEndsAtTheEndOfALongPageInView)
+// between; it opens at its top, the headings in view.
+TEST(ConsultLongPage, LongPageOpensAtItsTop)
 {
     gen::GeneratorOptions o = test::codedEdition(2400); // room for 1,200 distinct presentations
     o.bigProductPresentations = 1200;
@@ -485,10 +521,11 @@ TEST(ConsultLongPage, CaretEndsAtTheEndOfALongPageInView)
     ticker.stop();
     const QTextDocument* doc = form.editor()->document();
     ASSERT_GT(doc->blockCount(), 1200);
-    EXPECT_EQ(form.editor()->textCursor().position(), doc->characterCount() - 1);
+    EXPECT_EQ(form.editor()->textCursor().position(), 0);
     EXPECT_FALSE(form.editor()->textCursor().hasSelection());
-    EXPECT_GT(form.editor()->verticalScrollBar()->value(), 0); // scrolled down to it
-    EXPECT_TRUE(form.editor()->viewport()->rect().contains(form.editor()->cursorRect()));
+    EXPECT_EQ(form.editor()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(form.editor()->cursorForPosition(QPoint(2, 2)).blockNumber(), 0); // the first heading shows
+    EXPECT_GT(form.editor()->verticalScrollBar()->maximum(), 0);
     EXPECT_GT(ticks, 1); // the event loop ran while the page was written
 }
 
@@ -671,7 +708,7 @@ TEST_F(ConsultWindow, ReportPreviewShowsThePrintedPage)
     EXPECT_TRUE(text.contains(QStringLiteral("Laboratório ( ICMS 18,0 % )")));
 }
 
-TEST(ConsultMenu, MainWindowOpensTheFormsInTabsAndPrintsThroughItsEditor)
+TEST(ConsultMenu, MainWindowOpensTheFormsInTabs)
 {
     TFFarmaquiMenu window;
     QString error;
@@ -689,14 +726,37 @@ TEST(ConsultMenu, MainWindowOpensTheFormsInTabsAndPrintsThroughItsEditor)
         EXPECT_EQ(window.RzPageControl1->tabText(window.RzPageControl1->currentIndex()), QString::fromUtf8(c.caption));
         EXPECT_STREQ(page->page().formClass, c.form);
     }
-    auto* solutions = window.RzPageControl1->currentWidget()->findChild<ui::ConsultPage*>();
-    ASSERT_TRUE(solutions);
-    solutions->selectEntry(entryIndex(*solutions, "00005"));
-    solutions->execute();
-    print::ui::previewHandler() = [](QPrintPreviewDialog&) {};
-    button(solutions, "SpeedButton1")->click();
-    print::ui::previewHandler() = nullptr;
-    EXPECT_EQ(window.Editor->toPlainText(), solutions->editor()->toPlainText());
+}
+
+// The page went to the print through a hidden rich-text editor once
+// (setPlainText, toPlainText). The print now takes the page's text as the
+// page shows it: byte for byte what that round trip gave, for a written page
+// and for text holding every character a text document rewrites.
+TEST(ConsultPrint, ThePrintTakesThePageTextAsTheOldEditorRoundTripGaveIt)
+{
+    Edition edition;
+    edition.open(test::editionCopy(test::clearEdition()));
+    ui::SharedValues shared;
+    ui::WindowContext context{edition, shared};
+    ui::ConsultPage page(context, consult::solutionsByProduct());
+    page.selectEntry(entryIndex(page, "00005"));
+    page.execute();
+    auto roundTrip = [](const QString& text) {
+        QTextEdit editor;
+        editor.setPlainText(text);
+        return editor.toPlainText();
+    };
+    auto printed = [&] { return page.printJob().lines.join(QLatin1Char('\n')); };
+    const QString written = page.editor()->toPlainText();
+    ASSERT_GT(written.count(QLatin1Char('\n')), 3);
+    EXPECT_EQ(printed(), roundTrip(written));
+
+    const QString awkward = QStringLiteral("a\u00A0b\tc\u2028d\u2029e\rf\r\ng\uFDD0h\uFDD1i\u00A0\n\n  j  \n");
+    page.editor()->setPlainText(awkward);
+    const QString shown = page.editor()->toPlainText();
+    EXPECT_NE(shown, awkward); // the page's own document already rewrote some
+    EXPECT_EQ(printed(), roundTrip(shown));
+    EXPECT_EQ(printed().toUtf8(), roundTrip(shown).toUtf8());
 }
 
 namespace {

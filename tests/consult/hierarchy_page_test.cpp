@@ -45,35 +45,13 @@ std::vector<PageLine> linesOfColour(const Page& page, LineColour colour, bool bo
 
 // ---------------------------------------------------------------- path query
 
-TEST(HierarchyPathQuery, IsTheGridsQueryWithAndWithoutTheKeywordFilter)
+TEST(HierarchyPathQuery, IsTheGridsQuery)
 {
     EXPECT_EQ(pathQuery(),
               QStringLiteral(" select Descricao1 as Desc1 , Descricao2 as Desc2 , Descricao3 as Desc3 ,  Descricao4 as "
                              "Desc4 , Descricao5 as Desc5 , Descricao6 as Desc6 ,  Descricao7 as Desc7 , Descricao8 as "
                              "Desc8, ID1 ,ID2,ID3,ID4,ID5,ID6,ID7,ID8  from FarAuxiliar  Where TEM_MED = 'S'  order "
                              "by Descricao1,Descricao2,Descricao3,Descricao4,Descricao5 "));
-    // A keyword typed in lower case with an apostrophe: letters a to z in
-    // upper case, the apostrophe doubled, the same pattern after each level.
-    EXPECT_EQ(pathQuery(QStringLiteral("d'água")),
-              QStringLiteral(" select Descricao1 as Desc1 , Descricao2 as Desc2 , Descricao3 as Desc3 ,  Descricao4 as "
-                             "Desc4 , Descricao5 as Desc5 , Descricao6 as Desc6 ,  Descricao7 as Desc7 , Descricao8 as "
-                             "Desc8, ID1 ,ID2,ID3,ID4,ID5,ID6,ID7,ID8  from FarAuxiliar  Where TEM_MED = 'S'  AND "
-                             "(upper(Descricao1) like '%D''áGUA%' OR upper(Descricao2) like '%D''áGUA%' OR "
-                             "upper(Descricao3) like '%D''áGUA%' OR upper(Descricao4) like '%D''áGUA%' OR "
-                             "upper(Descricao5) like '%D''áGUA%' OR upper(Descricao6) like '%D''áGUA%' OR "
-                             "upper(Descricao7) like '%D''áGUA%' OR upper(Descricao8) like '%D''áGUA%') order by "
-                             "Descricao1,Descricao2,Descricao3,Descricao4,Descricao5 "));
-
-    const struct {
-        const char* keyword;
-        const char* pattern;
-    } patterns[] = {
-        {"abc xyz", "'%ABC XYZ%'"},     {"Ação", "'%AçãO%'"}, // only a to z change
-        {"50%_k", "'%50%_K%'"},                               // "%" and "_" stay wildcards
-        {"o'neil's", "'%O''NEIL''S%'"}, {" ", "'% %'"},       // a blank is a keyword
-    };
-    for (const auto& c : patterns)
-        EXPECT_EQ(keywordPattern(QString::fromUtf8(c.keyword)), QString::fromUtf8(c.pattern)) << c.keyword;
 }
 
 TEST(HierarchyPathQuery, FiltersThePathsOfAnEdition)
@@ -98,13 +76,18 @@ TEST(HierarchyPathQuery, FiltersThePathsOfAnEdition)
         const char* inEveryPath; // a name of every path found holds it (any case); null: not checked
     } cases[] = {
         {"d'água", 18, "d'água"}, // lower case, an apostrophe
+        {"D'AGUA", 18, "d'água"}, // upper case, no accent
+        {"agua", 18, "d'água"},   // part of a word
+        {"médicos", 7, "materiais médicos"},
+        {"MEDICOS", 7, "materiais médicos"},
         {"CADEIA profunda", 1, "cadeia profunda"},
         {"materiais médicos", 7, "materiais médicos"}, // the six subgroups and the chain under it
         {"n_vel 8", 1, "nível 8"},                     // "_" stands for any one character
-        {"subgrupo 1.%d'", 6, "subgrupo 1."},          // "%" for any run; not the subgroups of "Grupo 11"
-        {"x'y", 0, nullptr},                           // quoted, and no name holds it
-        {"ł", 0, nullptr},                             // no edition text can hold it
-        {"", 19, nullptr},                             // deleting the keyword lists every path again
+        {"nivel 8", 1, "nível 8"},
+        {"subgrupo 1.%d'", 6, "subgrupo 1."}, // "%" for any run; not the subgroups of "Grupo 11"
+        {"x'y", 0, nullptr},                  // quoted, and no name holds it
+        {"ł", 0, nullptr},                    // no edition text can hold it
+        {"", 19, nullptr},                    // deleting the keyword lists every path again
     };
     for (const auto& c : cases) {
         const QString keyword = QString::fromUtf8(c.keyword);

@@ -8,8 +8,8 @@
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
 #include "consult/substance_list.h"
-#include "print_helpers.h"
 #include "support/edition_fixture.h"
+#include "support/print_helpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,9 +9,9 @@
 #include "consult/ui/UFarmaquiConsMediSubs.h"
 #include "consult/ui/consult_page.h"
 #include "consult/ui/lookup_field.h"
-#include "print_helpers.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
+#include "support/print_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -152,19 +152,16 @@ TEST_F(LaboratoryWindows, SearchStripsAndResultScreensOfTheThreePages)
     }
 }
 
-TEST_F(LaboratoryWindows, EnterRunsThePageOnlyWhereThePageBindsIt)
+// Enter in the search field runs every laboratory page.
+TEST_F(LaboratoryWindows, EnterRunsEveryLaboratoryPage)
 {
-    struct Case {
-        const PageDescription& page;
-        bool executes;
-    } cases[] = {{medicinesByLaboratory(), false}, {materialsByLaboratory(), true}, {solutionsByLaboratory(), false}};
-    for (const Case& c : cases) {
-        ui::ConsultPage form(context, c.page);
+    for (const PageDescription* page : {&medicinesByLaboratory(), &materialsByLaboratory(), &solutionsByLaboratory()}) {
+        ui::ConsultPage form(context, *page);
         form.show();
         form.searchField()->setCurrentIndex(entryIndex(form, "001"));
         QTest::keyClick(form.searchField()->lineEdit(), Qt::Key_Return);
-        EXPECT_EQ(form.resultScreen(), c.executes) << c.page.formClass;
-        EXPECT_EQ(form.editor()->toPlainText().isEmpty(), !c.executes) << c.page.formClass;
+        EXPECT_TRUE(form.resultScreen()) << page->formClass;
+        EXPECT_FALSE(form.editor()->toPlainText().isEmpty()) << page->formClass;
     }
 }
 
@@ -243,10 +240,10 @@ TEST_F(LaboratoryWindows, SubstancePageStripLimparSelecaoAndNavigation)
     ASSERT_GT(lines.size(), 2);
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral(" Cisplatina Genérica     ( ")));
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" )  - Cisplatina")));
-    // Enter in the product field does nothing.
+    // Enter in the product field runs the page too.
     form.editor()->clear();
     QTest::keyClick(form.field(1)->combo()->lineEdit(), Qt::Key_Return);
-    EXPECT_TRUE(form.editor()->toPlainText().isEmpty());
+    EXPECT_FALSE(form.editor()->toPlainText().isEmpty());
 
     // "Retrocede" / "Avança" go over the substances; the product stays.
     form.execute();

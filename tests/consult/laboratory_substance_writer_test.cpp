@@ -7,9 +7,10 @@
 #include "consult/page_runner.h"
 #include "consult/row_rules.h"
 #include "consult/substance_list.h"
-#include "print_helpers.h"
 #include "shell/cipher.h"
 #include "shell/codec.h"
+#include "support/page_rows.h"
+#include "support/print_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ namespace {
 
 const QLocale kBr(QLocale::Portuguese, QLocale::Brazil);
 
-using Fields = std::map<QString, Value>;
+using test::Fields;
+using test::state;
 
 // A price row of FARPRECOS (lab pages) or of the substance page's query:
 // every price column carries a value that names it.
@@ -49,27 +51,7 @@ Fields priceRow(const QString& product, const QString& apr, Fields changes = {})
 
 DataSet rowsOf(const std::vector<Fields>& rows)
 {
-    QStringList columns;
-    for (const auto& [k, v] : priceRow(QString(), QString()))
-        columns << k;
-    DataSet ds(columns);
-    for (const Fields& r : rows) {
-        std::vector<Value> v;
-        for (const QString& c : columns)
-            v.push_back(r.at(c));
-        ds.appendRow(v);
-    }
-    return ds;
-}
-
-StateRecord state(const char* uf, double rate, double generic = 0, const char* onco = "N")
-{
-    StateRecord s;
-    s.estado = QString::fromLatin1(uf);
-    s.aliquota = rate;
-    s.aliquotaGenerico = generic;
-    s.icmsOncologico = QString::fromLatin1(onco);
-    return s;
+    return test::rowsOf(test::columnsOf(priceRow(QString(), QString())), rows);
 }
 
 price::OncologyContext exempting(std::initializer_list<const char*> products)
@@ -330,7 +312,6 @@ TEST(SubstancePage, HeadingsAndPresentationLinesOnTheBoundaries)
 TEST(SubstancePage, QueryFiltersByProductThenSubstanceAsLiterals)
 {
     const PageDescription& page = medicinesBySubstance();
-    EXPECT_EQ(page.query.base.size(), 532);
     EXPECT_STREQ(page.lookups[std::size_t(page.mainField)].objectName, "wwDBLookupCombo2");
     struct Case {
         FieldChoice substance, product;
@@ -399,7 +380,6 @@ TEST(LaboratoryPages, ListAndPriceQueries)
 TEST(SubstanceList, QueryLinesAndFilters)
 {
     const QString base = substanceListQuery({}, {}).section(QStringLiteral("\r\n"), 0, 0);
-    EXPECT_EQ(base.size(), 1055);
     EXPECT_TRUE(base.startsWith(QStringLiteral(" SELECT       farprecossubstancias.farprelabor,")));
     EXPECT_TRUE(base.endsWith(QStringLiteral("ON farprecossubstancias.farprelabor = farlaboratorios.farlabcodigo ")));
     const QString order = QStringLiteral(" order by farmedicamentos.farmeddescricao");

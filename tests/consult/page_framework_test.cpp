@@ -4,7 +4,8 @@
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
 #include "consult/row_rules.h"
-#include "sample_pages.h"
+#include "support/page_rows.h"
+#include "support/sample_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,7 @@ PageRequest withFields(std::vector<FieldChoice> fields)
     return r;
 }
 
-StateRecord state(const char* uf, double rate)
-{
-    StateRecord s;
-    s.estado = QString::fromLatin1(uf);
-    s.aliquota = rate;
-    return s;
-}
+using test::state;
 
 PageData dataWithStates()
 {

@@ -5,6 +5,7 @@
 #include "catalogue/state_rules.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_document.h"
+#include "consult/page_lines.h"
 #include "consult/page_pipeline.h"
 #include "support/edition_fixture.h"
 
@@ -91,11 +92,12 @@ TEST_P(Pipeline, PageWrittenInBatchesIsThePageWrittenWhole)
         const PageRequest request = requestFor(e, c.page, c.codes, c.uf);
         DataSet rows = e.db().query(priceQuery(c.page, request, e.coded()));
         const price::OncologyContext onco = price::OncologyContext::load(e.db(), request.state.estado);
-        const Page whole = writePage(c.page, request, rows, e.crypt(), onco);
+        const Crypt crypt = e.crypt();
+        const Page whole = writePage(c.page, request, rows, crypt, onco);
         for (const std::size_t size : {std::size_t(1), std::size_t(2), std::size_t(7), rows.size() + 1}) {
             SCOPED_TRACE(std::string(c.page.formClass) + " batch of " + std::to_string(size));
             const std::vector<DataSet> cut = batches(rows, size);
-            PageWriter writer(c.page, request, e.crypt(), onco);
+            PageWriter writer(c.page, request, crypt, onco);
             std::vector<PageLine> given;
             const auto give = [&](std::vector<PageLine>&& l) { given.insert(given.end(), l.begin(), l.end()); };
             for (const DataSet& batch : cut)
@@ -105,7 +107,7 @@ TEST_P(Pipeline, PageWrittenInBatchesIsThePageWrittenWhole)
             EXPECT_TRUE(handedOver.lines.empty());
             EXPECT_EQ(handedOver.caretToStart, whole.caretToStart);
             // Kept by the writer when nobody takes them.
-            PageWriter keeping(c.page, request, e.crypt(), onco);
+            PageWriter keeping(c.page, request, crypt, onco);
             for (const DataSet& batch : cut)
                 keeping.add(batch);
             const Page kept = keeping.finish();
@@ -151,6 +153,50 @@ TEST_P(Pipeline, DocumentBuiltAlongsideIsTheDocumentOfThePage)
     // An empty field that stops the page: nothing read, nothing built.
     const PageRequest none = requestFor(e, medicinesByLaboratory(), {""});
     EXPECT_FALSE(runPageDocument(e, medicinesByLaboratory(), none));
+}
+
+// The command line's page, written out a batch at a time as its rows are
+// read: the same statements, and texts whose pieces make the whole page's.
+TEST_P(Pipeline, PageStreamedIsThePageWrittenWhole)
+{
+    Edition e;
+    e.open(test::editionCopy(edition(GetParam())));
+    e.saveState(QStringLiteral("RJ"));
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.page.formClass);
+        const PageRequest request = requestFor(e, c.page, c.codes, c.uf);
+        std::vector<QString> sent, sentWhole;
+        e.db().setStatementObserver([&](EditionDatabase::Sent, const QString& sql) { sent.push_back(sql); });
+        PageTextStream text(PageTextStream::Form::Text), json(PageTextStream::Form::Json);
+        QString textOut, jsonOut;
+        int handOvers = 0;
+        const std::optional<Page> streamed = runPageStreamed(
+            e, c.page, request,
+            [&](std::vector<PageLine>&& lines) {
+                ++handOvers;
+                textOut += text.add(lines);
+                jsonOut += json.add(lines);
+            },
+            QLocale(), 5);
+        textOut += text.end();
+        jsonOut += json.end();
+        e.db().setStatementObserver([&](EditionDatabase::Sent, const QString& sql) { sentWhole.push_back(sql); });
+        const std::optional<Page> page = runPage(e, c.page, request);
+        e.db().setStatementObserver(nullptr);
+        ASSERT_TRUE(streamed && page);
+        EXPECT_EQ(sent, sentWhole);
+        EXPECT_TRUE(streamed->lines.empty());
+        EXPECT_EQ(streamed->caretToStart, page->caretToStart);
+        EXPECT_EQ(textOut, pageAsText(*page));
+        EXPECT_EQ(jsonOut, pageAsJson(*page));
+        if (page->lines.size() > 20) {
+            EXPECT_GT(handOvers, 2); // handed over while later rows were still to come
+        }
+    }
+    const PageRequest none = requestFor(e, medicinesByLaboratory(), {""});
+    EXPECT_FALSE(runPageStreamed(e, medicinesByLaboratory(), none, [](std::vector<PageLine>&&) {}));
+    PageTextStream empty(PageTextStream::Form::Json);
+    EXPECT_EQ(empty.end(), QStringLiteral("[]\n"));
 }
 
 // A failure while the rows are read, or while they are written, stops the

@@ -7,8 +7,8 @@
 #include "consult/material_hierarchy.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
-#include "print_helpers.h"
 #include "support/edition_fixture.h"
+#include "support/print_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,10 @@
 #include "consult/material_hierarchy.h"
 #include "consult/page_catalogue.h"
 #include "consult/page_runner.h"
-#include "print_helpers.h"
 #include "shell/cipher.h"
 #include "shell/codec.h"
+#include "support/page_rows.h"
+#include "support/print_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -66,28 +67,8 @@ std::map<QString, Value> priceRow(const QString& lab, const QString& apr, std::m
     return r;
 }
 
-DataSet rowsOf(const std::vector<std::map<QString, Value>>& rows)
-{
-    DataSet ds(kColumns);
-    for (const auto& r : rows) {
-        std::vector<Value> v;
-        for (const QString& c : kColumns)
-            v.push_back(r.at(c));
-        ds.appendRow(v);
-    }
-    return ds;
-}
-
-StateRecord state(const char* uf, double rate, double generic = 0, const char* onco = "N")
-{
-    StateRecord s;
-    s.estado = QString::fromLatin1(uf);
-    s.descricao = s.estado;
-    s.aliquota = rate;
-    s.aliquotaGenerico = generic;
-    s.icmsOncologico = QString::fromLatin1(onco);
-    return s;
-}
+DataSet rowsOf(const std::vector<test::Fields>& rows) { return test::rowsOf(kColumns, rows); }
+using test::state;
 
 const PageDescription& medicines() { return medicinesByProduct(); }
 const PageDescription& materials() { return materialsByProduct(); }

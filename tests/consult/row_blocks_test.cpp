@@ -1,8 +1,8 @@
 #include "consult/page_lines.h"
 #include "consult/page_runner.h"
 #include "consult/row_blocks.h"
-#include "print_helpers.h"
 #include "shell/cipher.h"
+#include "support/print_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "export/export_writer.h"
 
 #include "catalogue/edition.h"
-#include "export_test_support.h"
 #include "support/edition_fixture.h"
+#include "support/export_marks.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -11,6 +11,7 @@
 
 #include <limits>
 #include <ostream>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 // Readable texts in failure messages.
@@ -581,6 +582,82 @@ TEST(LineBytes, Windows1252AndCrLf)
     EXPECT_TRUE(bytes.startsWith("\"Laborat\xf3rio D'\xc1vila Ltda.\""));
     EXPECT_TRUE(bytes.endsWith("\"\r\n"));
     EXPECT_EQ(bytes.count('\n'), 1);
+}
+
+// The writer appends each line's bytes straight from the row's values; they
+// must be the bytes of the record fields' line for every layout and row.
+TEST(LineBytes, StraightFromTheRowEqualsTheRecordFieldsLine)
+{
+    std::vector<PriceRowValues> rows;
+    rows.push_back(sampleRow());
+    auto variant = [&](auto change) {
+        PriceRowValues v = sampleRow();
+        change(v);
+        rows.push_back(v);
+    };
+    variant([](PriceRowValues& v) { v = PriceRowValues{}; }); // every value null
+    variant([](PriceRowValues& v) {
+        v.labCode = QStringLiteral("ABCDE");
+        v.productName = QString(90, QChar(0x00E9)) + QStringLiteral("x");
+        v.presentationName = QStringLiteral(" \t caixa\x01 ") + QString(200, QLatin1Char('y'));
+        v.labName = QStringLiteral("  \"aspas\" \u20AC \u0152 \u4E2D \U0001F600 ");
+    });
+    variant([](PriceRowValues& v) {
+        v.price = -1.005;
+        v.quantity = 3;
+        v.ipi = 100.0;
+        v.edition = 123456;
+        v.pmcZf17 = 2.675;
+        v.pmcZf175 = 1e13;
+        v.pmcZf18 = -0.004;
+        v.pfabZf17 = std::numeric_limits<double>::quiet_NaN();
+        v.pfabZf175 = 999.995;
+        v.pfabZf18 = 0.5;
+    });
+    variant([](PriceRowValues& v) {
+        v.price = 1e30;
+        v.quantity = 0.5;
+        v.ordinance = QStringLiteral("  ");
+        v.hierarchy = QStringLiteral("0");
+        v.tuss = QStringLiteral("TESTE");
+        v.generic = QStringLiteral("\u00DF");
+    });
+    variant([](PriceRowValues& v) {
+        v.ordinance = QStringLiteral("\tS");
+        v.hierarchy = QStringLiteral("  12345678901234 ");
+        v.ean = QStringLiteral("789");
+        v.tiss = QStringLiteral("12345678901234");
+        v.tuss = QStringLiteral(" abc ");
+        v.tussReadable = false;
+    });
+    variant([](PriceRowValues& v) {
+        v.hierarchy = QStringLiteral("-3");
+        v.ordinance = QString();
+        v.tuss = QStringLiteral("  TESTE  ");
+        v.price = 12.345;
+        v.quantity = 7;
+    });
+
+    for (const QChar kind : {QLatin1Char('M'), QLatin1Char('I'), QLatin1Char('S')})
+        for (const Content content : {Content::Codigo, Content::Descricao, Content::CodigoDescricao})
+            for (const FileType type : {FileType::Delimitado, FileType::TamanhoFixo})
+                for (const PriceType price : {PriceType::PMC, PriceType::PFAB})
+                    for (const bool zf : {false, true})
+                        for (const bool options : {false, true}) {
+                            ExportRequest r = request(kind, content, type, price, zf);
+                            r.ean = r.tiss = r.tuss = !options;
+                            r.hierarquia = r.generico = options;
+                            const LineLayout layout(r);
+                            for (std::size_t i = 0; i < rows.size(); ++i) {
+                                QByteArray straight("previous line\r\n");
+                                appendExportLine(straight, rows[i], layout);
+                                const QByteArray expected =
+                                    "previous line\r\n" + exportLineBytes(recordFields(rows[i], layout), layout);
+                                ASSERT_EQ(straight, expected)
+                                    << "row " << i << " kind " << kind.toLatin1() << " content " << int(content)
+                                    << " type " << int(type) << " zf " << zf << " options " << options;
+                            }
+                        }
 }
 
 // ---------------------------------------------------------------- options

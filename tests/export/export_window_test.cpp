@@ -1,16 +1,17 @@
 // The export window offscreen: options by kind and edition, the four list
-// boxes, marks written at once and reset on close, "Confirma" with its
-// success, failure and cancel.
+// boxes, marks that stay the window's own, "Confirma" with its success,
+// failure and cancel.
 #include "catalogue/state_rules.h"
 #include "export/ui/UFarmaquiExporta.h"
 
 #include "export/export_writer.h"
 
 #include "catalogue/edition.h"
-#include "export_test_support.h"
 #include "shell/cipher.h"
 #include "support/edition_fixture.h"
+#include "support/export_marks.h"
 #include "support/undecodable_names.h"
+#include "widgets/worker.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,13 +75,19 @@ protected:
         FAIL() << "no row " << qPrintable(code);
     }
 
-    QByteArray writerBytes(const ExportRequest& r)
+    QByteArray writerBytes(const ExportRequest& r, const RunMarks& marks = {})
     {
         ExportJob job(edition, r.kind, farq::price::isFreeTradeZone(edition.savedState()));
         QBuffer b;
         b.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(job.write(r, b).ok());
+        EXPECT_TRUE(job.write(r, b, {}, marks).ok());
         return b.data();
+    }
+
+    static RunMarks laboratories(const QStringList& codes)
+    {
+        return {
+            {{SelectionList::Products, {}}, {SelectionList::Laboratories, codes}, {SelectionList::Presentations, {}}}};
     }
 
     Edition edition;
@@ -259,7 +267,7 @@ TEST_F(ExportWindow, ListQueriesFollowTheCodingAndTheFilters)
     edition.db().setStatementObserver({});
 }
 
-TEST_F(ExportWindow, MarksAreWrittenAtOnce)
+TEST_F(ExportWindow, MarksStayInTheWindow)
 {
     open();
     QStringList statements;
@@ -270,64 +278,85 @@ TEST_F(ExportWindow, MarksAreWrittenAtOnce)
     auto w = window(QLatin1Char('M'));
     w->CheckBox2->click();
     mark(*w, QStringLiteral("002"));
-    EXPECT_EQ(flag("select FLAGSELECAO from FARLABORATORIOS where FARLABCODIGO = '002'"), QStringLiteral("S"));
-    mark(*w, QStringLiteral("002"), false);
-    EXPECT_EQ(flag("select FLAGSELECAO from FARLABORATORIOS where FARLABCODIGO = '002'"), QStringLiteral("N"));
-
+    mark(*w, QStringLiteral("003"));
+    mark(*w, QStringLiteral("003"), false);
     w->CheckBox1->click();
     mark(*w, QStringLiteral("00001"));
-    EXPECT_EQ(flag("select SELECAO from FARMEDICAMENTOS where FARMEDCODIGO = '00001'"), QStringLiteral("S"));
-
     w->CheckBox3->click();
     mark(*w, QStringLiteral("0007"));
-    EXPECT_EQ(statements.last(),
-              QStringLiteral("UPDATE FARAPRESENTACOES SET FLAGSELECAO = 'S' WHERE FARAPRCODIGO = '0007'"));
-    EXPECT_EQ(flag("select FLAGSELECAO from FARAPRESENTACOES where FARAPRCODIGO = '0007'"), QStringLiteral("S"));
-    // The grid shows marks already in the database when a list is reopened.
-    w->CheckBox2->click();
-    w->CheckBox3->click();
-    QAbstractItemModel* m = w->wwDBGrid1->model();
-    int checked = 0;
-    for (int r = 0; r < m->rowCount(); ++r)
-        checked += m->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    EXPECT_EQ(checked, 1);
-    edition.db().setStatementObserver({});
-}
-
-TEST_F(ExportWindow, ClosingWithTodosKeepsTheMarks)
-{
-    open();
-    auto w = window(QLatin1Char('M'));
-    w->show();
-    w->CheckBox2->click();
-    mark(*w, QStringLiteral("001"));
-    mark(*w, QStringLiteral("003"));
-    w->CheckBox4->click();
-    w->Sbt_Sair->click();
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(marks(), 2);
-}
-
-TEST_F(ExportWindow, ClosingWithAListChosenResetsEveryMark)
-{
-    open();
-    edition.db().execute(QStringLiteral("UPDATE FARMEDICAMENTOS SET SELECAO = 'S' WHERE FARMEDCODIGO = '00002'"));
-    QStringList statements;
-    auto w = window(QLatin1Char('M'));
-    w->show();
-    w->CheckBox2->click();
-    mark(*w, QStringLiteral("001"));
-    mark(*w, QStringLiteral("003"));
-    edition.db().setStatementObserver([&](EditionDatabase::Sent sent, const QString& sql) {
-        if (sent == EditionDatabase::Sent::Statement)
-            statements << sql;
-    });
-    w->Sbt_Sair->click();
-    edition.db().setStatementObserver({});
-    EXPECT_FALSE(w->isVisible());
+    // Nothing reaches the edition: another window never sees these marks.
+    EXPECT_TRUE(statements.isEmpty()) << qPrintable(statements.join('\n'));
     EXPECT_EQ(marks(), 0);
-    EXPECT_EQ(statements, resetStatements());
-    EXPECT_FALSE(w->chkRestritoHosp->isChecked());
+    EXPECT_EQ(flag("select FLAGSELECAO from FARLABORATORIOS where FARLABCODIGO = '002'"), QStringLiteral("N"));
+    // The grid shows the window's marks when a list is reopened.
+    w->CheckBox2->click();
+    QAbstractItemModel* m = w->wwDBGrid1->model();
+    QStringList checked;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            checked << m->index(r, 1).data().toString().trimmed();
+    EXPECT_EQ(checked, QStringList{QStringLiteral("002")});
+    edition.db().setStatementObserver({});
+}
+
+TEST_F(ExportWindow, ClosingLeavesTheEditionsMarksAsTheyWere)
+{
+    open();
+    // A mark someone else left in the edition (exporta --marcados reads them).
+    edition.db().execute(QStringLiteral("UPDATE FARMEDICAMENTOS SET SELECAO = 'S' WHERE FARMEDCODIGO = '00002'"));
+    for (const bool todos : {false, true}) {
+        QStringList statements;
+        auto w = window(QLatin1Char('M'));
+        w->show();
+        w->CheckBox2->click();
+        mark(*w, QStringLiteral("001"));
+        mark(*w, QStringLiteral("003"));
+        if (todos)
+            w->CheckBox4->click();
+        edition.db().setStatementObserver([&](EditionDatabase::Sent sent, const QString& sql) {
+            if (sent == EditionDatabase::Sent::Statement)
+                statements << sql;
+        });
+        w->Sbt_Sair->click();
+        edition.db().setStatementObserver({});
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(statements.isEmpty()) << qPrintable(statements.join('\n'));
+        EXPECT_EQ(marks(), 1);
+        EXPECT_EQ(flag("select SELECAO from FARMEDICAMENTOS where FARMEDCODIGO = '00002'"), QStringLiteral("S"));
+        EXPECT_FALSE(w->chkRestritoHosp->isChecked());
+    }
+}
+
+// Two export windows at once (two workstations on one served edition): each
+// file holds its own window's marks alone.
+TEST_F(ExportWindow, TwoWindowsMarkingAtOnceExportTheirOwnMarks)
+{
+    open();
+    auto a = window(QLatin1Char('M'));
+    auto b = window(QLatin1Char('M'));
+    a->show();
+    b->show();
+    a->CheckBox2->click();
+    b->CheckBox2->click();
+    mark(*a, QStringLiteral("002"));
+    mark(*b, QStringLiteral("003"));
+    const QByteArray onlyA = writerBytes(a->request(), laboratories({QStringLiteral("002")}));
+    const QByteArray onlyB = writerBytes(b->request(), laboratories({QStringLiteral("003")}));
+    ASSERT_FALSE(onlyA.isEmpty());
+    ASSERT_FALSE(onlyB.isEmpty());
+    ASSERT_NE(onlyA, onlyB);
+    chosen = dir.filePath(QStringLiteral("a.txt"));
+    a->SpeedButton1->click();
+    chosen = dir.filePath(QStringLiteral("b.txt"));
+    b->SpeedButton1->click();
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
+    QFile fa(dir.filePath(QStringLiteral("a.txt")));
+    QFile fb(dir.filePath(QStringLiteral("b.txt")));
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(fb.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fa.readAll(), onlyA);
+    EXPECT_EQ(fb.readAll(), onlyB);
+    EXPECT_EQ(marks(), 0);
 }
 
 TEST_F(ExportWindow, ConfirmaWritesTheFileShowsTheMessageAndCloses)
@@ -348,7 +377,7 @@ TEST_F(ExportWindow, ConfirmaWritesTheFileShowsTheMessageAndCloses)
     EXPECT_EQ(asked.fileType, FileType::TamanhoFixo);
     EXPECT_EQ(asked.priceType, price::PriceType::PFAB);
     EXPECT_FALSE(asked.todos);
-    const QByteArray expected = writerBytes(asked);
+    const QByteArray expected = writerBytes(asked, laboratories({QStringLiteral("002")}));
 
     w->SpeedButton1->click();
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
@@ -359,7 +388,7 @@ TEST_F(ExportWindow, ConfirmaWritesTheFileShowsTheMessageAndCloses)
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(w->Label1->text(), chosen);
     EXPECT_FALSE(w->isVisible());
-    // Closed with a list chosen: the marks are reset.
+    // The window's marks never reached the edition.
     EXPECT_EQ(marks(), 0);
 }
 
@@ -425,16 +454,36 @@ TEST_F(ExportWindow, CancelReallyStopsAndTheWindowStaysUsable)
 {
     open(test::clearEdition(1500));
     chosen = dir.filePath(QStringLiteral("cancelado.txt"));
+    {
+        QFile earlier(chosen);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("arquivo anterior\r\n");
+    }
     auto w = window(QLatin1Char('M'));
     w->show();
     bool lockedWhileWriting = false;
     int gaugeMax = 0;
     int gaugeAtCancel = 0;
-    // Runs inside the writer's event processing, once a batch of rows is written.
+    int ticksWhileWriting = 0;
+    // Once the first batch of rows is written the work waits, on its own
+    // thread, until the window has shown it and the user has clicked
+    // "Cancelar": the window's timer runs while the file is being written.
+    QSemaphore clicked;
+    QObject::connect(
+        w->worker, &ui::Worker::progressed, w->worker,
+        [&](qint64 done) {
+            if (done == qint64(kExportBatchRows)) {
+                EXPECT_TRUE(clicked.tryAcquire(1, 30000));
+            }
+        },
+        Qt::DirectConnection);
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!w->writing() || w->Gauge1->value() < int(kExportBatchRows))
+        if (!w->writing())
+            return;
+        ++ticksWhileWriting;
+        if (w->Gauge1->value() < int(kExportBatchRows))
             return;
         poll.stop();
         lockedWhileWriting = !w->SpeedButton1->isEnabled() && !w->Sbt_Sair->isEnabled() && !w->CheckBox4->isEnabled()
@@ -442,16 +491,23 @@ TEST_F(ExportWindow, CancelReallyStopsAndTheWindowStaysUsable)
         gaugeMax = w->Gauge1->maximum();
         gaugeAtCancel = w->Gauge1->value();
         w->btnCancelar->click();
+        clicked.release();
     });
     poll.start();
     w->SpeedButton1->click();
     EXPECT_TRUE(lockedWhileWriting);
+    EXPECT_GT(ticksWhileWriting, 0);
     EXPECT_GT(gaugeMax, gaugeAtCancel);
     EXPECT_EQ(gaugeAtCancel, int(kExportBatchRows));
     EXPECT_TRUE(infos.isEmpty());
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(chosen));
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Geração cancelada: nenhum arquivo foi gravado."));
+    // The earlier file is as it was, and nothing else is left beside it.
+    QFile earlier(chosen);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("arquivo anterior\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("cancelado.txt")});
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->writing());
     EXPECT_TRUE(w->SpeedButton1->isEnabled());
@@ -464,7 +520,6 @@ TEST_F(ExportWindow, UndecodableNamesAreSaidOnceInTheExportsMessage)
     chosen = dir.filePath(QStringLiteral("medicamentos.txt"));
     auto w = window(QLatin1Char('M'));
     w->show();
-    takeDecodeFailures(); // what opening the window met is its own report's
     // Clicked as a user does, through the windows' boundary.
     QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
@@ -477,7 +532,6 @@ TEST_F(ExportWindow, UndecodableNamesAreSaidOnceInTheExportsMessage)
     QFile f(chosen);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_GT(f.readAll().count('\n'), 100);
-    EXPECT_EQ(takeDecodeFailures(), 0);
 }
 
 } // namespace

@@ -358,6 +358,67 @@ TEST_F(ExportWriter, OnlyMarkedLaboratoriesRestrict)
     EXPECT_FALSE(both.isEmpty());
 }
 
+// The marked codes go into the statement beside the marks (the engine then
+// reaches their rows through the price table's index); the lines are those
+// the marks alone select, and a gauge that is not shown costs no count.
+TEST_F(ExportWriter, MarkedCodesAreNamedInTheStatementAndTheCountFollowsTheGauge)
+{
+    open();
+    writeMark(edition.db(), SelectionList::Laboratories, QStringLiteral("002"), true);
+    ExportRequest r = req(QLatin1Char('M'), Content::Codigo, FileType::Delimitado);
+    r.todos = false;
+    QStringList sent;
+    edition.db().setStatementObserver([&](EditionDatabase::Sent, const QString& sql) { sent << sql; });
+    qint64 total = -1;
+    ExportJob job(edition, QLatin1Char('M'), false);
+    QBuffer windowBuffer;
+    windowBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(job.write(r, windowBuffer, [&](qint64, qint64 t) { return total = t, true; }).ok());
+    const QStringList window = lines(windowBuffer.data());
+    const QString rowsStatement = sent.filter(QStringLiteral("order by A.FarPreLabor")).value(0);
+    EXPECT_TRUE(rowsStatement.contains(QStringLiteral(" AND B.FLAGSELECAO = 'S' AND A.FARPRELABOR IN ('002')")))
+        << qPrintable(rowsStatement);
+    EXPECT_EQ(sent.filter(QStringLiteral("count(*)")).size(), 1);
+    const qint64 expected = count(QStringLiteral("C.FARMEDTIPO = 'M' and A.FARPRELABOR = '002'"));
+    EXPECT_EQ(total, expected);
+    EXPECT_EQ(window.size(), expected);
+    for (const QString& line : window)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("\"002\""))) << qPrintable(line);
+
+    // The command line's run marks, without a gauge: the same lines, no count.
+    sent.clear();
+    job.setGaugeShown(false);
+    RunMarks marks;
+    marks.lists.push_back({SelectionList::Laboratories, {QStringLiteral("002")}});
+    QBuffer runBuffer;
+    runBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(job.write(
+                       r, runBuffer, [&](qint64, qint64 t) { return total = t, true; }, marks)
+                    .ok());
+    edition.db().setStatementObserver({});
+    EXPECT_EQ(runBuffer.data(), windowBuffer.data());
+    EXPECT_TRUE(sent.filter(QStringLiteral("count(*)")).isEmpty());
+    EXPECT_EQ(total, 0);
+}
+
+TEST(ExportStatement, NamesAtMostSoManyMarkedCodes)
+{
+    const ExportRequest r = defaultRequest(QLatin1Char('M'), false);
+    Selection s{true, true, true};
+    s.productCodes = {QStringLiteral("00001")};
+    s.laboratoryCodes = {QStringLiteral("001"), QStringLiteral("O'K")};
+    s.presentationCodes = {QStringLiteral("0001")};
+    EXPECT_TRUE(exportQuery(r, s).contains(QStringLiteral(
+        " AND C.SELECAO = 'S' AND A.FARPREMEDIC IN ('00001') AND B.FLAGSELECAO = 'S' AND A.FARPRELABOR IN "
+        "('001','O''K') AND D.FLAGSELECAO = 'S' AND A.FARPREAPRE IN ('0001') order by")))
+        << qPrintable(exportQuery(r, s));
+    for (int i = 0; i < kMaxNamedCodes; ++i)
+        s.productCodes << QString::number(i);
+    EXPECT_TRUE(exportQuery(r, s).contains(QStringLiteral(" AND C.SELECAO = 'S' AND B.FLAGSELECAO")));
+    EXPECT_EQ(exportCountQuery(r, s).section(QStringLiteral(" WHERE "), 1),
+              exportQuery(r, s).section(QStringLiteral(" WHERE "), 1).section(QStringLiteral(" order by"), 0, 0));
+}
+
 TEST_F(ExportWriter, HiddenOptionsDoNotChangeTheFile)
 {
     open();

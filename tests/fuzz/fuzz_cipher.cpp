@@ -40,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     farq::Crypt crypt(true);
     (void)crypt(QStringLiteral("D"), text);
-    farq::takeDecodeFailures();
     return 0;
 }

@@ -2,13 +2,16 @@
 // farq::cli::run (the code of farmaquion-cli itself) on a generated edition,
 // and its output compared byte for byte with the folder's `expected`.
 // README.md in this folder describes the files of a case.
+#include "catalogue/server_rights.h"
 #include "cli/cli.h"
 #include "shell/codec.h"
 #include "shell/database.h"
 #include "support/edition_fixture.h"
+#include "support/firebird_server.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSaveFile>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,11 +34,50 @@ using namespace farq;
 namespace {
 
 // The files a case folder may hold.
-const QStringList kCaseFiles = {"args", "edition", "env", "exit", "stderr", "expected", "about"};
+const QStringList kCaseFiles = {"args", "edition", "anterior", "env", "exit", "stderr", "expected", "about"};
 
 QString goldenRoot() { return qEnvironmentVariable("FARQ_GOLDEN_DIR", QStringLiteral(FARQ_GOLDEN_DIR)); }
 
 bool regenerating() { return qEnvironmentVariableIntValue("FARQ_REGENERATE_GOLDEN") == 1; }
+
+// FARQ_GOLDEN_SERVIDOR=1: every case runs on its edition served by a Firebird
+// server of the test's own, as a user granted only the programs' rights, and
+// must give the same bytes.
+bool throughServer() { return qEnvironmentVariableIntValue("FARQ_GOLDEN_SERVIDOR") == 1; }
+
+test::FirebirdServer* server()
+{
+    static std::unique_ptr<test::FirebirdServer> s;
+    static QString error;
+    if (!s && error.isEmpty()) {
+        s = std::make_unique<test::FirebirdServer>();
+        if (!s->start(&error)) {
+            s.reset();
+            if (error.isEmpty())
+                error = QStringLiteral("the server did not start");
+        }
+    }
+    EXPECT_TRUE(s) << qPrintable(error);
+    return s.get();
+}
+
+// The edition as the case's command line names it: its path, or the server's
+// notation with the reader's rights granted on it.
+QString servedEdition(const QString& edition)
+{
+    if (!throughServer())
+        return edition;
+    test::FirebirdServer* s = server();
+    if (!s)
+        return QString();
+    const QString remote = s->remote(edition);
+    EditionDatabase admin;
+    admin.connect(remote,
+                  {QLatin1String(test::FirebirdServer::kAdmin), QLatin1String(test::FirebirdServer::kAdminPassword)});
+    rights::applyGrants(admin, QLatin1String(test::FirebirdServer::kReader));
+    admin.disconnect();
+    return remote;
+}
 
 std::vector<std::string> caseNames()
 {
@@ -115,6 +158,10 @@ std::optional<gen::GeneratorOptions> editionOptions(const QByteArray& bytes, QSt
             o.changeListCases = boolean();
         else if (key == QLatin1String("laboratorySubstanceRows"))
             o.laboratorySubstanceRows = boolean();
+        else if (key == QLatin1String("earlier"))
+            o.earlier = boolean();
+        else if (key == QLatin1String("sharedEan"))
+            o.sharedEan = boolean();
         else {
             *error = QStringLiteral("unknown edition option: ") + key;
             return std::nullopt;
@@ -261,22 +308,58 @@ TEST_P(GoldenCase, OutputIsTheExpectedBytes)
         ASSERT_TRUE(ok) << "exit: not a number";
     }
 
-    const QString edition = test::editionCopy(*options);
+    const QStringList argLines = lines(*argsFile);
+    // Installing needs the edition's disk: through a server the command only
+    // says how (tested on its own).
+    if (throughServer() && !argLines.isEmpty() && argLines.first() == QLatin1String("nova-edicao"))
+        GTEST_SKIP() << "nova-edicao installs on the server machine only";
+    // The earlier edition of a price variation is a file this machine reads
+    // itself (a copy of it is opened embedded), beside the edition's path.
+    if (throughServer() && !argLines.isEmpty() && argLines.first() == QLatin1String("variacao"))
+        GTEST_SKIP() << "variacao reads its earlier edition as a local file";
+
+    const QString file = test::editionCopy(*options);
+    const QString edition = servedEdition(file);
+    ASSERT_FALSE(edition.isEmpty());
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QString outFile = work.filePath(QStringLiteral("out"));
+
+    // An earlier edition: at {anterior} when the arguments name it, otherwise
+    // beside the edition as the backup of an installation.
+    QString earlier;
+    if (const auto earlierFile = readFile(dir.filePath(QStringLiteral("anterior")))) {
+        const std::optional<gen::GeneratorOptions> earlierOptions = editionOptions(*earlierFile, &error);
+        ASSERT_TRUE(earlierOptions) << "anterior: " << qPrintable(error);
+        earlier = test::editionCopy(*earlierOptions);
+        if (!argsFile->contains("{anterior}")) {
+            const QString beside = QFileInfo(edition).absoluteDir().filePath(QStringLiteral("FARQDB.anterior.GDB"));
+            ASSERT_TRUE(QFile::rename(earlier, beside));
+            earlier = beside;
+        }
+    }
+
     bool writesFile = false;
     QStringList args{QStringLiteral("--banco"), edition};
-    for (QString a : lines(*argsFile)) {
+    for (QString a : argLines) {
         writesFile = writesFile || a.contains(QLatin1String("{out}"));
-        args << a.replace(QLatin1String("{out}"), outFile);
+        a.replace(QLatin1String("{out}"), outFile).replace(QLatin1String("{banco}"), edition);
+        if (!earlier.isEmpty())
+            a.replace(QLatin1String("{anterior}"), earlier);
+        args << a;
     }
 
     QByteArray out;
     QByteArray err;
     int code = -1;
+    std::vector<std::pair<QString, QString>> environmentOfCase = variables;
+    if (throughServer()) {
+        environmentOfCase.emplace_back(QStringLiteral("FARQ_USUARIO"), QLatin1String(test::FirebirdServer::kReader));
+        environmentOfCase.emplace_back(QStringLiteral("FARQ_SENHA"),
+                                       QLatin1String(test::FirebirdServer::kReaderPassword));
+    }
     {
-        const CaseEnvironment environment(variables);
+        const CaseEnvironment environment(environmentOfCase);
         QTextStream outStream(&out, QIODevice::WriteOnly);
         QTextStream errStream(&err, QIODevice::WriteOnly);
         outStream.setEncoding(QStringConverter::Utf8);
@@ -284,7 +367,11 @@ TEST_P(GoldenCase, OutputIsTheExpectedBytes)
         code = cli::run(args, outStream, errStream);
     }
     // Paths that change from run to run read as their placeholders.
-    err.replace(outFile.toUtf8(), "{out}").replace(edition.toUtf8(), "{banco}");
+    err.replace(outFile.toUtf8(), "{out}").replace(edition.toUtf8(), "{banco}").replace(file.toUtf8(), "{banco}");
+    if (!earlier.isEmpty())
+        err.replace(earlier.toUtf8(), "{anterior}");
+    // The folder of the edition, for the files beside it.
+    err.replace(QFileInfo(edition).absolutePath().toUtf8(), "{pasta}");
 
     ASSERT_EQ(code, expectedExit) << "stderr: " << err.constData();
     QByteArray actual = out;
@@ -295,7 +382,7 @@ TEST_P(GoldenCase, OutputIsTheExpectedBytes)
 
     const QString expectedPath = dir.filePath(QStringLiteral("expected"));
     const QString stderrPath = dir.filePath(QStringLiteral("stderr"));
-    if (regenerating()) {
+    if (regenerating() && !throughServer()) {
         ASSERT_TRUE(writeFile(expectedPath, actual)) << qPrintable(expectedPath);
         if (QFile::exists(stderrPath)) {
             ASSERT_TRUE(writeFile(stderrPath, err)) << qPrintable(stderrPath);

@@ -6,6 +6,7 @@
 #include "print/print_form.h"
 #include "shell/cipher.h"
 #include "shell/codec.h"
+#include "shell/text_fold.h"
 #include "support/edition_fixture.h"
 
 #include <gtest/gtest.h>
@@ -73,59 +74,50 @@ std::int64_t count(Edition& e, const QString& sql) { return e.db().query(sql).ro
 
 } // namespace
 
-TEST(ChangeListStatements, ByteForByteWithTheFiltersInTheirOrder)
+TEST(ChangeListStatements, ByteForByteWholeListsInTheirOrder)
 {
     const QString excludedOrder = QStringLiteral("order by E.farantelabo, E.farantemedi, A.faraprdescricao ");
     const QString includedOrder = QStringLiteral("order by E.farnovolabo, E.farnovomedi, A.faraprdescricao ");
-    EXPECT_EQ(listStatement(excludedList(), {}), kExcludedBase + excludedOrder);
-    EXPECT_EQ(listStatement(includedList(), {}), kIncludedBase + QStringLiteral("'923'") + includedOrder);
-    // Every filter, apostrophes doubled, in the order product, laboratory, presentation.
-    const ListFilters all =
-        typedFilters(QStringLiteral("dipirona d'oeste"), QStringLiteral("d'ávila"), QStringLiteral("Creme 'forte'"));
-    EXPECT_EQ(listStatement(excludedList(), all),
-              kExcludedBase + QStringLiteral(" and E.farantemedi like '%DIPIRONA D''OESTE%'")
-                  + QStringLiteral(" and E.farantelabo like '%D''ÁVILA%'")
-                  + QStringLiteral(" and A.faraprdescricao like '%Creme ''forte''%'") + excludedOrder);
-    EXPECT_EQ(listStatement(includedList(), {.laboratory = QStringLiteral("ZETA")}),
-              kIncludedBase + QStringLiteral("'923' and E.farnovolabo like '%ZETA%'") + includedOrder);
-    EXPECT_EQ(listStatement(includedList(), {.presentation = QStringLiteral("Creme")}),
-              kIncludedBase + QStringLiteral("'923' and A.faraprdescricao like '%Creme%'") + includedOrder);
-    // Coded descriptions: the presentation is filtered on the decoded text, not in the statement.
-    EXPECT_EQ(
-        listStatement(includedList(), {.product = QStringLiteral("X"), .presentation = QStringLiteral("Creme")}, true),
-        kIncludedBase + QStringLiteral("'923' and E.farnovomedi like '%X%'") + includedOrder);
+    EXPECT_EQ(listStatement(excludedList()), kExcludedBase + excludedOrder);
+    EXPECT_EQ(listStatement(includedList()), kIncludedBase + QStringLiteral("'923'") + includedOrder);
 }
 
-TEST(ChangeListStatements, TypedFiltersAndTheDatabasesLike)
+TEST(ChangeListFilters, FoundAnywhereAccentsAndCaseAsideWildcardsAsInLike)
 {
     const ListFilters f = typedFilters(QStringLiteral("dipirona"), QStringLiteral("d'ávila ção"), QStringLiteral("mg"));
-    EXPECT_EQ(f.product, QStringLiteral("DIPIRONA"));
-    EXPECT_EQ(f.laboratory, QStringLiteral("D'ÁVILA ÇÃO"));
+    EXPECT_EQ(f.product, QStringLiteral("dipirona"));
+    EXPECT_EQ(f.laboratory, QStringLiteral("d'ávila ção"));
     EXPECT_EQ(f.presentation, QStringLiteral("mg"));
 
     struct Case {
         const char* text;
-        const char* pattern;
+        const char* filter;
         bool matches;
     };
     const Case cases[] = {
-        {"Creme dermatológico 15 mg", "%mg%", true},
-        {"Creme dermatológico 15 mg", "%MG%", false},
-        {"Creme dermatológico 15 mg", "%ológico%", true},
-        {"Creme", "%Creme%", true},
-        {"Creme", "Creme", true},
+        {"Amoxicilina Triidratada", "amox", true},
+        {"AMOXICILINA D'ÁVILA", "amoxicilina d'avila", true},
+        {"Água para Injeção", "agua", true},
+        {"ÁGUA PARA INJEÇÃO", "injecao", true},
+        {"Ácido Fólico", "ACIDO FOLICO", true},
+        {"Creme dermatológico 15 mg", "MG", true},
+        {"Creme dermatológico 15 mg", "dermatologico 15", true},
+        {"Creme dermatológico 15 mg", "dermatologico  15", false},
+        {"Creme", "", true},
+        {"", "", true},
+        {"", "a", false},
         {"Creme", "%rem_%", true},
-        {"Creme", "%re_%", true},
-        {"Creme", "%x%", false},
-        {"", "%%", true},
-        {"10.5 mg", "%0.5%", true},
-        {"105 mg", "%0.5%", false},
-        {"a(b)[c]*+?", "%(b)[c]*+?%", true},
-        {"linha\nseguinte", "%linha%seguinte%", true},
+        {"Creme", "rem_", true},
+        {"Creme", "c%e", true},
+        {"Creme", "x", false},
+        {"10.5 mg", "0.5", true},
+        {"105 mg", "0.5", false},
+        {"a(b)[c]*+?", "(b)[c]*+?", true},
+        {"linha\nseguinte", "linha%seguinte", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(likeMatches(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.matches)
-            << c.text << " like " << c.pattern;
+        EXPECT_EQ(FoldedFilter(QString::fromUtf8(c.filter)).matches(QString::fromUtf8(c.text)), c.matches)
+            << c.text << " / " << c.filter;
 }
 
 TEST(ChangeLists, WholeTablesInTheirOrderAndNever923)
@@ -177,11 +169,17 @@ TEST(ChangeLists, EachFilterApostrophesAndAGonePresentation)
          excludedList(),
          typedFilters(QStringLiteral("dipirona d'oeste"), {}, {}),
          {"001.00012.0003"}},
-        {"laboratory with an apostrophe",
+        {"a mixed-case product, part of its name typed in lower case",
+         excludedList(),
+         typedFilters(QStringLiteral("amox"), {}, {}),
+         {},
+         [](const ChangeRow& r) { return r.productName.startsWith(QStringLiteral("Amoxicilina")); }},
+        {"accents aside", excludedList(), typedFilters(QStringLiteral("acido folico"), {}, {}), {"002.00013.9999"}},
+        {"laboratory with an apostrophe, in upper or mixed case",
          includedList(),
          typedFilters({}, QStringLiteral("d'ávila"), {}),
          {},
-         [](const ChangeRow& r) { return r.labName.startsWith(QString::fromUtf8(gen::known::kChangeLab)); }},
+         [](const ChangeRow& r) { return foldCaseAndAccents(r.labName).contains(QStringLiteral("d'avila")); }},
         {"laboratory of a gone presentation",
          excludedList(),
          typedFilters({}, QStringLiteral("zeta"), {}),
@@ -191,10 +189,11 @@ TEST(ChangeLists, EachFilterApostrophesAndAGonePresentation)
          typedFilters({}, {}, fragment),
          {},
          [&](const ChangeRow& r) { return r.presentation.contains(fragment); }},
-        {"presentation compared as typed, case counting",
+        {"presentation, case aside",
          excludedList(),
-         typedFilters({}, {}, creme.toUpper() == creme ? creme.toLower() : creme.toUpper()),
-         {}},
+         typedFilters({}, {}, fragment.toUpper() == fragment ? fragment.toLower() : fragment.toUpper()),
+         {},
+         [&](const ChangeRow& r) { return r.presentation.contains(fragment, Qt::CaseInsensitive); }},
         {"every filter",
          includedList(),
          typedFilters(QStringLiteral("amoxicilina d'"), QStringLiteral("laboratório d'"), creme),
@@ -279,7 +278,7 @@ TEST(ChangeLists, CodedEditionShowsDecodedPresentationsAndFiltersThem)
     EXPECT_TRUE(findRow(found, QStringLiteral("001.00015.0003")));
     for (const ChangeRow& r : found)
         EXPECT_TRUE(r.presentation.contains(fragment)) << qPrintable(r.codigo());
-    // A presentation that is gone matches no presentation filter, as in the database.
+    // A presentation that is gone matches no presentation filter.
     EXPECT_FALSE(findRow(readChangeList(*e, excludedList(), typedFilters({}, {}, QStringLiteral("%"))),
                          QStringLiteral("002.00013.9999")));
     EXPECT_TRUE(findRow(readChangeList(*e, excludedList(), {}), QStringLiteral("002.00013.9999")));

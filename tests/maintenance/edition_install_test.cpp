@@ -6,6 +6,7 @@
 #include "catalogue/schema_upgrade.h"
 #include "maintenance/edition_install.h"
 #include "shell/database.h"
+#include "support/damaged_edition.h"
 #include "support/edition_fixture.h"
 
 #include <QCryptographicHash>
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace farq;
@@ -336,7 +338,17 @@ const std::vector<Drill>& drills()
              f.close();
              return writeBytes(s + QStringLiteral("/cortada.gdb"), half);
          },
-         QStringLiteral("danificado ou incompleto")},
+         QStringLiteral("a nova edição está danificada")},
+        {"a copy damaged inside its data pages (its row counts still read)",
+         [](const QString&, const QString& s) {
+             const QString file = generated(s, test::clearEdition(2000));
+             EXPECT_GT(test::damageDataPages(file, QStringLiteral("FARPRECOS")), 0);
+             EditionDatabase db;
+             db.connect(file);
+             EXPECT_GT(db.query(QStringLiteral("select count(*) N from FARPRECOS")).row(0).integer("N"), 0);
+             return file;
+         },
+         QStringLiteral("a nova edição está danificada (")},
         {"the edition itself", [](const QString& e, const QString&) { return e; },
          QStringLiteral("é a própria edição em uso")},
         {"the edition by another name",
@@ -559,4 +571,106 @@ TEST(FirstEdition, ABadFileLeavesNoEditionAndNothingInTheFolder)
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(folderEntries(QFileInfo(target).absolutePath()), QStringList{});
     EXPECT_FALSE(edition.db().isConnected());
+}
+
+// Another program has the edition open while a new one is installed: it
+// finds the mark in the replaced file, its writes are refused there (never
+// landing in the backup), and it follows the path to the new edition.
+TEST_F(InstallTest, AProgramWithTheEditionOpenFollowsTheNewEditionAndNeverWritesIntoTheBackup)
+{
+    openEdition(test::clearEdition(120), QStringLiteral("RJ"));
+    Edition other;
+    other.open(path);
+    EXPECT_FALSE(other.db().replaced());
+
+    const InstallResult r = install(sourceFile(test::codedEdition(120)));
+    ASSERT_EQ(r.backup, backupPathFor(path));
+
+    // The mark is found with one query, and the path holds another file.
+    EXPECT_TRUE(other.db().replaced());
+    EXPECT_FALSE(edition.db().replaced());
+    // A state saved by the other program is refused: the backup keeps its own.
+    EXPECT_THROW(other.saveState(QStringLiteral("SP")), EditionReplaced);
+    {
+        Edition backup;
+        backup.open(r.backup);
+        EXPECT_EQ(backup.params().state, QStringLiteral("RJ"));
+        EXPECT_EQ(backup.params().number, 811);
+    }
+    followNewEdition(other);
+    EXPECT_FALSE(other.db().replaced());
+    EXPECT_EQ(other.params().number, 812);
+    other.saveState(QStringLiteral("SP"));
+    edition.reloadParams();
+    EXPECT_EQ(edition.params().state, QStringLiteral("SP"));
+}
+
+TEST_F(InstallTest, TwoInstallsAtOnceTheSecondIsRefusedAndTheFirstGoesIn)
+{
+    openEdition(test::clearEdition(120));
+    const QString first = sourceFile(test::codedEdition(2000));
+    const QString second = sourceFile(test::codedEdition(120));
+    Edition other;
+    other.open(path);
+    QString refused;
+    InstallHooks hooks;
+    hooks.pulse = [&] {
+        if (!refused.isEmpty())
+            return;
+        try {
+            installNewEdition(other, {.source = second, .state = other.params().state});
+            refused = QStringLiteral("(installed)");
+        } catch (const InstallError& e) {
+            refused = e.message();
+        }
+    };
+    install(first, hooks);
+    EXPECT_TRUE(refused.contains(QStringLiteral("Outra instalação de nova edição já está em andamento nesta edição")))
+        << qPrintable(refused);
+    EXPECT_TRUE(refused.contains(QStringLiteral("processo %1").arg(::getpid()))) << qPrintable(refused);
+    EXPECT_EQ(edition.params().number, 812);
+    EXPECT_EQ(folderEntries(folder), (QStringList{"FARQDB.GDB", "FARQDB.anterior.GDB"}));
+}
+
+TEST_F(InstallTest, AWriteThatDoesNotEndIsWaitedForThenTheInstallationGivesUpAndTakesItsMarkAway)
+{
+    openEdition(test::clearEdition(120), QStringLiteral("RJ"));
+    Edition other;
+    other.open(path);
+    auto writing = other.db().begin(Transaction::Kind::ReadWrite);
+    writing.execute(QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'BA'"));
+
+    InstallHooks hooks;
+    hooks.writersPatience = std::chrono::milliseconds(1500);
+    QString reason;
+    try {
+        install(sourceFile(test::codedEdition(120)), hooks);
+    } catch (const InstallError& e) {
+        reason = e.message();
+    }
+    EXPECT_TRUE(reason.contains(QStringLiteral("está sendo gravada por"))) << qPrintable(reason);
+    EXPECT_TRUE(reason.contains(QStringLiteral("a nova edição não foi instalada"))) << qPrintable(reason);
+    // Nothing changed, and the write goes on into the edition, which is no
+    // longer marked.
+    EXPECT_FALSE(other.db().replaced());
+    writing.commit();
+    edition.reloadParams();
+    EXPECT_EQ(edition.params().state, QStringLiteral("BA"));
+    EXPECT_EQ(edition.params().number, 811);
+    EXPECT_EQ(identity(path), before.id);
+}
+
+TEST_F(InstallTest, AMarkLeftByAnInstallationKilledHalfWayIsTakenAwayAtTheNextStart)
+{
+    openEdition(test::clearEdition(120));
+    edition.db().markReplaced(QStringLiteral("processo 999999 (morto)"));
+    Edition next;
+    next.open(path);
+    EXPECT_FALSE(next.db().markAtOpen().isEmpty());
+    EXPECT_THROW(next.saveState(QStringLiteral("SP")), EditionReplaced);
+    EXPECT_TRUE(clearStaleMark(next));
+    EXPECT_TRUE(next.db().markAtOpen().isEmpty());
+    EXPECT_FALSE(next.db().replaced());
+    next.saveState(QStringLiteral("SP"));
+    EXPECT_FALSE(clearStaleMark(next));
 }

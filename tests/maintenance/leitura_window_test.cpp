@@ -5,9 +5,13 @@
 #include "app/window_registry.h"
 #include "maintenance/ui/UfrmLeitura.h"
 #include "support/edition_fixture.h"
+#include "support/window_ticks.h"
+#include "widgets/worker.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,4 +258,94 @@ TEST_F(LeituraWindowTest, TheMenuOpensItModally)
     ASSERT_TRUE(item);
     item->trigger();
     EXPECT_EQ(opened, QStringLiteral("TfrmLeitura"));
+}
+
+// Another window has the edition open when a new edition is installed (by
+// this window, by the command line, or on the server): before its next page
+// run or window it finds the new edition, opens it, closes the consultations
+// of the old one and says so.
+TEST_F(LeituraWindowTest, AnotherWindowWithTheEditionOpenFollowsTheNewEdition)
+{
+    TFFarmaquiMenu other;
+    QStringList said;
+    other.showMessage = [&](const QString&, const QString& text) { said << text; };
+    QString error;
+    ASSERT_TRUE(other.FormCreate(path, &error)) << qPrintable(error);
+    ASSERT_TRUE(other.FormShow(&error)) << qPrintable(error);
+    other.OpenInTab(new QWidget, QStringLiteral("Medicamentos-Medicamento"));
+    ASSERT_EQ(other.RzPageControl1->count(), 2);
+    EXPECT_FALSE(other.followNewEdition());
+
+    chosen = newEdition(test::codedEdition(80));
+    form->RzBitBtn2->click();
+    ASSERT_EQ(ended, 1) << qPrintable(messages.join(" / "));
+
+    EXPECT_TRUE(other.followNewEdition());
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Uma nova edição foi instalada"))) << qPrintable(said[0]);
+    EXPECT_EQ(other.edition().params().number, 812);
+    EXPECT_TRUE(other.windowTitle().contains(QStringLiteral("Edição 812"))) << qPrintable(other.windowTitle());
+    EXPECT_TRUE(other.edition().coded());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(other.RzPageControl1->count(), 1);
+    // Once only: the new edition is the one open now.
+    EXPECT_FALSE(other.followNewEdition());
+    EXPECT_EQ(said.size(), 1);
+    other.edition().saveState(QStringLiteral("SP"));
+    EXPECT_EQ(readParams(main->edition().db()).state, QStringLiteral("SP"));
+}
+
+// The installation runs on the window's worker: the window goes on with its
+// events while the file is copied, "Cancelar" takes the place of the button,
+// and a cancel during the copy stops it with the edition in use untouched
+// and no copy left behind.
+TEST_F(LeituraWindowTest, CancelDuringTheCopyStopsAndKeepsTheEdition)
+{
+    chosen = newEdition(test::clearEdition(1500));
+    test::WindowTicks ticks;
+    bool cancelOffered = false;
+    bool windowRanMeanwhile = false;
+    int writes = 0;
+    form->copyWrite = [&](QFile& target, const char* data, qint64 size) -> qint64 {
+        if (writes++ == 0) {
+            // The window's timer fires while the work is inside the copy.
+            windowRanMeanwhile = ticks.waitFor(2);
+            form->worker->onWindowThread([&] {
+                cancelOffered =
+                    form->btnCancelar->isVisible() && form->btnCancelar->isEnabled() && form->RzBitBtn2->isHidden();
+                form->btnCancelar->click();
+            });
+        }
+        return target.write(data, size);
+    };
+    form->show();
+    form->RzBitBtn2->click();
+    EXPECT_TRUE(windowRanMeanwhile);
+    EXPECT_GE(ticks.count, 2);
+    EXPECT_TRUE(cancelOffered);
+    EXPECT_EQ(messages, QStringList{message(QMessageBox::Warning, installFailureText(maintenance::kCancelledReason))});
+    EXPECT_EQ(steps, QStringList{QStringLiteral("1 Verificando arquivo...")});
+    EXPECT_TRUE(form->btnCancelar->isHidden());
+    EXPECT_FALSE(form->RzBitBtn2->isHidden());
+    expectIdle();
+    expectEditionAsBefore();
+}
+
+// Once the new edition starts to take the edition's place the installation
+// goes to its end: "Cancelar" no longer takes a click.
+TEST_F(LeituraWindowTest, NoCancelOnceTheEditionIsBeingReplaced)
+{
+    chosen = newEdition(test::codedEdition(80));
+    bool enabledWhileUpdating = true;
+    QObject::connect(form.get(), &TfrmLeitura::stepShown, form.get(), [&](const QString&, int) {
+        if (form->lbLeitura->text() == QStringLiteral("Atualizando informações...") && form->Gauge1->value() == 2) {
+            enabledWhileUpdating = form->btnCancelar->isEnabled();
+            form->btnCancelar->click(); // too late: ignored
+        }
+    });
+    form->RzBitBtn2->click();
+    EXPECT_FALSE(enabledWhileUpdating);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(main->edition().params().number, 812);
 }

@@ -80,6 +80,7 @@ TEST(PrintForms, TitleAndLayoutOfEveryForm)
         {"qrpZF", "Farmáquion - Edição 812", Landscape, 9}, // 12 pixels
         {"TFRELEXCLUIDOS", "Farmaquion - Revista Eletrônica Edição 812", Landscape, 8},
         {"TFincluidos", "Farmaquion - Revista Eletrônica Edição 812", Landscape, 8},
+        {"TFFarVariacaoPrecoRel", "Farmáquion - Edição 812", Landscape, 8},
     };
     QSet<QString> listed;
     for (const Case& c : cases) {

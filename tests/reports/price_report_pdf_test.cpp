@@ -74,11 +74,13 @@ TEST(ReportPdf, EveryPageHasTheHeaderBandAndTheBodyFollowsTheText)
     EXPECT_EQ(body.count(QStringLiteral("Apresentação  ")), 1);
     EXPECT_TRUE(normalised(test::pdfPageText(pdf, pages)).contains(normalised(lines.last())))
         << lines.last().toStdString();
-    // Every group line of the text is printed.
-    const QString all = normalised(body);
+    // Every group line of the text is printed (a long name over lines of
+    // its own, apart from its laboratory: blanks and line ends aside).
+    const auto squeezed = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s+"))); };
+    const QString all = squeezed(body);
     for (const QString& line : lines.mid(3)) {
         if (!line.startsWith(QStringLiteral("   "))) {
-            EXPECT_TRUE(all.contains(normalised(line))) << line.toStdString();
+            EXPECT_TRUE(all.contains(squeezed(line))) << line.toStdString();
         }
     }
 }

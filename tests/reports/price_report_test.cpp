@@ -249,6 +249,89 @@ TEST(ReportLines, PresentationLinesWrapOnceAndLeadToThePrice)
     EXPECT_EQ(trimmed.mid(3), QStringList{"   " + ofLength(87) + price});
 }
 
+// For print a long name keeps apart from its laboratory (its words wrap over
+// lines of their own) and a long presentation breaks at a blank; the text
+// lines above stay as they are.
+TEST(ReportLines, PrintKeepsLongNamesApartAndBreaksAtBlanks)
+{
+    const auto print = [](const std::vector<ReportRow>& rows) {
+        return reportLines(QLatin1Char('M'), false, rows, kC, ReportLayout::Print).mid(2);
+    };
+    const QString longName =
+        QStringLiteral("Losartana Potássica de liberação prolongada para uso hospitalar "
+                       "exclusivo em ambiente controlado, conforme orientação médica especializada");
+    struct Case {
+        const char* what;
+        QString product;
+        QStringList groupLines; // the group line(s) for print
+    } cases[] = {
+        {"a short name", QStringLiteral("Dipirona"), {QStringLiteral("Dipirona").leftJustified(67) + "União Química"}},
+        {"66 characters: one blank before the laboratory",
+         ofLength(66),
+         {ofLength(66) + QStringLiteral(" União Química")}},
+        {"67 characters without a blank: cut at 65",
+         ofLength(67),
+         {ofLength(65), ofLength(67).mid(65).leftJustified(67) + "União Química"}},
+        {"a long name breaks at its blanks",
+         longName,
+         {QStringLiteral("Losartana Potássica de liberação prolongada para uso hospitalar"),
+          QStringLiteral("exclusivo em ambiente controlado, conforme orientação médica"),
+          QStringLiteral("especializada").leftJustified(67) + "União Química"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList lines = print({row(c.product, "União Química", "Gotas", 1)});
+        EXPECT_EQ(lines.mid(0, lines.size() - 1), c.groupLines);
+        for (const QString& l : lines.mid(0, lines.size() - 1))
+            EXPECT_LE(l.trimmed().size() - QStringLiteral("União Química").size(), 67) << qPrintable(l);
+    }
+    // The text keeps its layout: the name glued to its laboratory.
+    EXPECT_EQ(reportLines(QLatin1Char('M'), false, {row(longName, "União Química", "Gotas", 1)}, kC)[2],
+              longName + QStringLiteral("União Química"));
+
+    // A long presentation breaks after its last blank within 101 columns.
+    const QString words =
+        QStringLiteral("Creme dermatológico 360 mg, caixa com 60 unidades acondicionadas em embalagem "
+                       "hospitalar com identificação individual");
+    const QStringList lines = print({row("P", "L", words, 1234.5)});
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1],
+              QStringLiteral("   Creme dermatológico 360 mg, caixa com 60 unidades acondicionadas em embalagem "
+                             "hospitalar com"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("   identificação individual....")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("    1,234.50")));
+    const QStringList text = reportLines(QLatin1Char('M'), false, {row("P", "L", words, 1234.5)}, kC);
+    EXPECT_EQ(text[3], ("   " + words).left(101)); // the text cuts inside a word, as it always has
+}
+
+TEST(ReportPrint, HeaderNamesThePriceTypeAndThePrintItsOwnLayout)
+{
+    const struct {
+        QChar kind;
+        price::PriceType type;
+        const char* text;
+    } cases[] = {
+        {QLatin1Char('M'), price::PriceType::PMC, "PMC"},   {QLatin1Char('M'), price::PriceType::PFAB, "PFAB"},
+        {QLatin1Char('M'), price::PriceType::None, "PFAB"}, {QLatin1Char('I'), price::PriceType::PMC, "PFAB"},
+        {QLatin1Char('S'), price::PriceType::PFAB, "PFAB"},
+    };
+    for (const auto& c : cases) {
+        ReportOptions o;
+        o.kind = c.kind;
+        o.type = c.type;
+        EXPECT_EQ(reportPriceType(o), QString::fromLatin1(c.text)) << c.kind.toLatin1();
+    }
+    PriceReport report;
+    report.title = QStringLiteral("Relatório");
+    report.lines = {QStringLiteral("text")};
+    report.printLines = {QStringLiteral("print")};
+    report.priceType = QStringLiteral("PMC");
+    const print::PrintJob job = reportPrintJob(report, QDate(2026, 11, 5));
+    EXPECT_EQ(job.lines, QStringList{QStringLiteral("print")});
+    EXPECT_EQ(job.priceBasis, QStringLiteral("Preço PMC"));
+    EXPECT_EQ(reportText(report), QStringLiteral("Relatório\ntext\n"));
+}
+
 TEST(ReportLines, PricesInTheRegionalPatternAndTheThreeFreeTradeZonePrices)
 {
     const std::vector<ReportRow> rows = {row("P", "L", "Caixa", 1234567.891, {10, 2345.678, 0}),

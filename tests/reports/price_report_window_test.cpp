@@ -8,6 +8,8 @@
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"
+#include "support/window_ticks.h"
+#include "widgets/worker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +44,6 @@ protected:
         path = test::editionCopy(reportEdition(editionNumber));
         edition.open(path);
         edition.upgrade();
-        shared.savedState = edition.savedState();
         shared.reportKind = kind;
         form = std::make_unique<TFFarRelatorioPreco>(context);
         form->showMessage = [this](const QString& text) { messages << text; };
@@ -117,6 +118,9 @@ TEST_F(ReportWindow, ControlsByKind)
         EXPECT_EQ(form->BitBtn3->text(), QStringLiteral("Sair"));
         EXPECT_FALSE(form->CheckBox1->isChecked());
         EXPECT_TRUE(form->CheckBox2->isChecked());
+        // Solutions have no price type to choose: the window hides its boxes itself.
+        for (QWidget* w : std::initializer_list<QWidget*>{form->CheckBox1, form->CheckBox2, form->Label6, form->Label7})
+            EXPECT_EQ(w->isHidden(), c.kind == QLatin1Char('S')) << w->objectName().toStdString();
         // The "UF" list starts on the saved state; the other fields empty.
         EXPECT_EQ(form->ESTADO->currentText(), QStringLiteral("São Paulo"));
         EXPECT_EQ(form->options().state, QStringLiteral("SP"));
@@ -285,7 +289,17 @@ TEST_F(ReportWindow, PreviewInLandscapeForZfSavesAPdfAndPrintListsTheSameRows)
     EXPECT_EQ(printed->editionNumber, 812);
     const QStringList text = cliText({"--tipo", "M", "--estado", "ZF", "--ordem", "laboratorio", "--texto"})
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(printed->lines, text.mid(1));
+    // The same rows as the report's text; the print breaks a long line at a
+    // blank (the text line breaks it anywhere, and its dot leader is as long
+    // as the room left), so the characters are compared without the blanks
+    // and the leaders' dots.
+    const auto words = [](const QStringList& lines) {
+        QString all = lines.join(QString());
+        all.remove(QLatin1Char(' '));
+        all.remove(QLatin1Char('.'));
+        return all;
+    };
+    EXPECT_EQ(words(printed->lines), words(text.mid(1)));
     // A printer's refusal is told.
     EXPECT_EQ(messages, QStringList{QStringLiteral("A impressora recusou")});
 }
@@ -293,7 +307,9 @@ TEST_F(ReportWindow, PreviewInLandscapeForZfSavesAPdfAndPrintListsTheSameRows)
 TEST_F(ReportWindow, ASavedStateOutsideTheListAsksForAState)
 {
     open(QLatin1Char('M'));
-    shared.savedState = QStringLiteral("QQ");
+    // A parameters row whose state FARESTADOS does not have.
+    edition.db().execute(QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'QQ'"));
+    edition.reloadParams();
     TFFarRelatorioPreco other(context);
     QStringList told;
     other.showMessage = [&](const QString& text) { told << text; };
@@ -307,4 +323,45 @@ TEST_F(ReportWindow, ASavedStateOutsideTheListAsksForAState)
     EXPECT_EQ(printed, 0);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QStringLiteral("UF")));
+}
+
+// The report is read on the window's worker: the rows read so far reach the
+// window, the window goes on with its events meanwhile, and a cancel stops
+// the reading: no report, nothing previewed or printed.
+TEST_F(ReportWindow, TheReportIsReadOnTheWorkerAndACancelStopsIt)
+{
+    open(QLatin1Char('M'));
+    chooseState("SP");
+    std::vector<qint64> shown;
+    QObject::connect(form->worker, &ui::Worker::progressed, form.get(), [&](qint64 rows) { shown.push_back(rows); });
+    const std::optional<reports::PriceReport> whole = form->makeReport();
+    ASSERT_TRUE(whole);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), whole->rows);
+
+    // The first batch waits until the window's timer has fired and the user
+    // has cancelled.
+    test::WindowTicks ticks;
+    bool windowRanMeanwhile = false;
+    const QMetaObject::Connection cancelling = QObject::connect(
+        form->worker, &ui::Worker::progressed, form->worker,
+        [&] {
+            windowRanMeanwhile = ticks.waitFor(2);
+            form->worker->cancel(); // as "Cancelar" of the progress window does
+        },
+        Qt::DirectConnection);
+    int printed = 0;
+    form->printJob = [&](const print::PrintJob&) {
+        ++printed;
+        return QString();
+    };
+    EXPECT_FALSE(form->makeReport());
+    EXPECT_TRUE(windowRanMeanwhile);
+    form->BitBtn2Click();
+    EXPECT_EQ(printed, 0);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('\n'));
+    QObject::disconnect(cancelling);
+    EXPECT_TRUE(form->BitBtn1->isEnabled());
+    form->BitBtn2Click();
+    EXPECT_EQ(printed, 1);
 }

@@ -99,11 +99,10 @@ TEST(CipherDecode, CodeAfterAPairOf255IsTheOnlyOtherLoss)
 TEST(Crypt, ClearEditionReturnsTheSourceForEveryAction)
 {
     Crypt crypt(false);
-    takeDecodeFailures();
     for (const char* action : {"C", "D", "X", ""})
         EXPECT_EQ(crypt(QString::fromLatin1(action), QStringLiteral("Dipirona 500")), QStringLiteral("Dipirona 500"));
     EXPECT_EQ(crypt(QStringLiteral("D"), QStringLiteral("zz")), QStringLiteral("zz"));
-    EXPECT_EQ(takeDecodeFailures(), 0);
+    EXPECT_EQ(crypt.failures(), 0);
 }
 
 TEST(Crypt, CodedEditionEncodesAndDecodesInEitherCase)
@@ -130,16 +129,16 @@ TEST(Crypt, TwoEncodingsOfOneTextUsuallyDiffer)
     EXPECT_GT(different, 10);
 }
 
-TEST(Crypt, FailedDecodingIsCountedForOneReportAndGivesEmptyText)
+TEST(Crypt, FailedDecodingIsCountedByItsCryptAndGivesEmptyText)
 {
     Crypt crypt(true);
-    takeDecodeFailures();
     EXPECT_EQ(crypt(QStringLiteral("D"), QStringLiteral("AB")), QString());
-    EXPECT_EQ(pendingDecodeFailures(), 1);
-    EXPECT_EQ(crypt(QStringLiteral("D"), QStringLiteral("00ÿ1")), QString());
+    EXPECT_EQ(crypt.failures(), 1);
+    EXPECT_EQ(crypt.decode(QStringLiteral("00ÿ1")), QString());
     EXPECT_EQ(crypt(QStringLiteral("D"), QString()), QString());
-    EXPECT_EQ(takeDecodeFailures(), 2);
-    EXPECT_EQ(takeDecodeFailures(), 0);
+    EXPECT_EQ(crypt.failures(), 2);
+    const Crypt another(true); // another operation's count starts at 0
+    EXPECT_EQ(another.failures(), 0);
     EXPECT_EQ(kDecryptError, QStringLiteral("Decrypt error"));
     EXPECT_EQ(decodeFailureMessage(1),
               QStringLiteral("Decrypt error: 1 descrição codificada não pôde ser decodificada e ficou em branco."));

@@ -372,6 +372,30 @@ TEST_F(DatabaseTest, QueriesStatementsAndCursorsShareOneTransaction)
     EXPECT_EQ(db.query(marked).size(), 2u);
 }
 
+TEST_F(DatabaseTest, CursorReadsOnlyTheColumnsNamed)
+{
+    const QString sql =
+        QStringLiteral("select FARPRELABOR, FARPREMEDIC, FARPREAPRE, FARPREALIQ1 from FARPRECOS order by 1, 2, 3");
+    const DataSet all = db.query(sql);
+    auto cursor = db.openCursor(sql);
+    cursor->readOnly({QStringLiteral("farpremedic"), QStringLiteral("FARPREALIQ1"), QStringLiteral("NO_SUCH")});
+    DataSet batch;
+    std::size_t row = 0;
+    while (cursor->fetch(batch, 7)) {
+        EXPECT_EQ(batch.columns(), all.columns()); // every column is still there
+        for (std::size_t i = 0; i < batch.size(); ++i, ++row) {
+            EXPECT_TRUE(batch.row(i).isNull(QStringLiteral("FARPRELABOR")));
+            EXPECT_TRUE(batch.row(i).isNull(QStringLiteral("FARPREAPRE")));
+            EXPECT_EQ(batch.row(i).text(QStringLiteral("FARPREMEDIC")),
+                      all.row(row).text(QStringLiteral("FARPREMEDIC")));
+            EXPECT_EQ(batch.row(i).number(QStringLiteral("FARPREALIQ1")),
+                      all.row(row).number(QStringLiteral("FARPREALIQ1")));
+        }
+    }
+    EXPECT_EQ(row, all.size());
+    EXPECT_GT(row, 0u);
+}
+
 TEST_F(DatabaseTest, CursorWhoseTransactionEndsEarlySaysSo)
 {
     const QString prices = QStringLiteral("select FARPREMEDIC from FARPRECOS");

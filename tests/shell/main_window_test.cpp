@@ -10,6 +10,7 @@
 #include "shell/mnemonics.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
+#include "variation/ui/counter_panel.h"
 #include "widgets/desktop.h"
 
 #include <QAction>
@@ -89,15 +90,18 @@ TEST_F(MainWindowTest, MenuTreeAndCaptions)
         tops << shownCaption(a->text()); // as shown: the accelerator's mark is not text
     EXPECT_EQ(tops, (QStringList{"Medicamentos", "Materiais", "Soluções", "Manutenção", "Manuais", "Sair"}));
     auto menu = [&](int i) { return window->menuBar()->actions().at(i)->menu(); };
-    EXPECT_EQ(captionsOf(menu(0)), (QStringList{"Laboratório", "Medicamento", "Substância", "Código Farmaquion",
-                                                "Código EAN/TISS", "Consulta por Código TISS", "Consulta código TUSS",
-                                                "Consulta por Código TUSS", "-", "Relatório de Preços"}));
-    EXPECT_EQ(captionsOf(menu(1)), (QStringList{"Laboratório", "Material", "Hierarquia", "Código Farmaquion",
-                                                "Código TISS", "Consulta por Código TISS", "Consulta código TUSS",
-                                                "Consulta por Código TUSS", "-", "Relatório de Preços"}));
+    EXPECT_EQ(captionsOf(menu(0)),
+              (QStringList{"Laboratório", "Medicamento", "Substância", "Código Farmaquion", "Código EAN/TISS",
+                           "Consulta por Código TISS", "Consulta código TUSS", "Consulta por Código TUSS", "-",
+                           "Relatório de Preços", "Variação de Preços"}));
+    EXPECT_EQ(captionsOf(menu(1)),
+              (QStringList{"Laboratório", "Material", "Hierarquia", "Código Farmaquion", "Código TISS",
+                           "Consulta por Código TISS", "Consulta código TUSS", "Consulta por Código TUSS", "-",
+                           "Relatório de Preços", "Variação de Preços"}));
     EXPECT_EQ(captionsOf(menu(2)),
               (QStringList{"Laboratório", "Solução", "Código Farmaquion", "Código TISS", "Consulta por Código TISS",
-                           "Consulta código TUSS", "Consulta por Código TUSS", "-", "Relatório de Preços"}));
+                           "Consulta código TUSS", "Consulta por Código TUSS", "-", "Relatório de Preços",
+                           "Variação de Preços"}));
     EXPECT_EQ(captionsOf(menu(3)),
               (QStringList{"Leitura Nova Edição", "Paramêtros", "-", "Exportação Medicamentos", "Exportação Solução",
                            "Exportação Material", "(-)", "Excluídos", "Incluídos"}));
@@ -140,36 +144,36 @@ TEST_F(MainWindowTest, TabsOpenAndCloseByTheRules)
     EXPECT_EQ(window->RzPageControl1->count(), 2);
 }
 
-TEST_F(MainWindowTest, FamilyItemsSetTheSharedLabels)
+TEST_F(MainWindowTest, FamilyItemsSetTheSharedFamilies)
 {
     open();
-    EXPECT_EQ(window->lbTissBusca->text(), QStringLiteral("M"));
+    // What the TISS and TUSS pages read when they run: the context's families.
+    const ui::SharedValues& shared = window->context().shared;
+    EXPECT_EQ(shared.tissFamily, QLatin1Char('M'));
     trigger("ConsultaporCdigoTISS2Click");
-    EXPECT_EQ(window->lbTissBusca->text(), QStringLiteral("I"));
+    EXPECT_EQ(shared.tissFamily, QLatin1Char('I'));
     trigger("lbTissBuscaCaptionM1Click");
-    EXPECT_EQ(window->lbTissBusca->text(), QStringLiteral("S"));
+    EXPECT_EQ(shared.tissFamily, QLatin1Char('S'));
     trigger("ConsultacdigoTUSS2Click");
-    EXPECT_EQ(window->lbTUSSBusca->text(), QStringLiteral("I"));
+    EXPECT_EQ(shared.tussFamily, QLatin1Char('I'));
     trigger("ConsultaporCdigoTUSS3Click");
-    EXPECT_EQ(window->lbTUSSBusca->text(), QStringLiteral("S"));
+    EXPECT_EQ(shared.tussFamily, QLatin1Char('S'));
     EXPECT_EQ(tabCaptions().last(), QStringLiteral("Soluções-Consulta por Código TUSS"));
 }
 
 TEST_F(MainWindowTest, TitleAndCodingOfClearAndCodedEditions)
 {
     open(test::clearEdition(80));
-    EXPECT_EQ(window->lbCrypto->text(), QStringLiteral("N"));
+    EXPECT_FALSE(window->context().coded());
     EXPECT_EQ(window->windowTitle(), window->edition().title());
     EXPECT_TRUE(window->windowTitle().startsWith(
         QStringLiteral("Revista Eletrônica Versão 8.1 - Edição 811 - Atualizada em ")));
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Estado  SP")));
-    EXPECT_EQ(window->lbEstado->text(), QStringLiteral("SP"));
+    EXPECT_EQ(window->edition().savedState(), QStringLiteral("SP"));
 
     open(test::codedEdition(80));
-    EXPECT_EQ(window->lbCrypto->text(), QStringLiteral("S"));
+    EXPECT_TRUE(window->context().coded());
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral(" - Edição 812 - ")));
-    EXPECT_EQ(window->Label1->text(), QStringLiteral("8.1"));
-    EXPECT_EQ(window->lbVersaoCripto->text(), QStringLiteral("811"));
 }
 
 TEST_F(MainWindowTest, ExportItemsReadTheStateAfreshForTheFreeTradeZoneFlag)
@@ -318,7 +322,7 @@ TEST_F(MainWindowTest, ParametersSaveUpdatesTheTitle)
     form.RzBitBtn1->click();
     EXPECT_EQ(form.result(), int(QDialog::Accepted));
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Estado  MG")));
-    EXPECT_EQ(window->lbEstado->text(), QStringLiteral("MG"));
+    EXPECT_EQ(window->edition().savedState(), QStringLiteral("MG"));
 }
 
 TEST_F(MainWindowTest, DatabaseErrorWhileAWindowOpensIsShownNotFatal)
@@ -552,6 +556,10 @@ TEST(MainWindowStart, WithoutAnEditionOffersTheInstallationOfTheFirst)
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isVisible());
     EXPECT_TRUE(text->text().contains(first)) << qPrintable(text->text());
+    // The code at the counter has no edition to look in.
+    auto* counter = window.findChild<farq::ui::CounterPanel*>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_FALSE(counter->isEnabled());
 
     QTemporaryDir incoming;
     const QString source = incoming.filePath(QStringLiteral("recebida.gdb"));

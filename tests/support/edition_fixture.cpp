@@ -19,7 +19,7 @@ QTemporaryDir& workDir()
 
 QString key(const gen::GeneratorOptions& o)
 {
-    return QStringLiteral("e%1-o%2-s%3-r%4-%5-b%6-L%7-C%8-H%9-R%10-X%11-S%12")
+    return QStringLiteral("e%1-o%2-s%3-r%4-%5-b%6-L%7-C%8-H%9-R%10-X%11-S%12-A%13-E%14")
         .arg(o.edition)
         .arg(o.oldLayout)
         .arg(o.seed)
@@ -31,7 +31,9 @@ QString key(const gen::GeneratorOptions& o)
         .arg(o.hierarchyRows)
         .arg(o.reportRows)
         .arg(o.changeListCases)
-        .arg(o.laboratorySubstanceRows);
+        .arg(o.laboratorySubstanceRows)
+        .arg(o.earlier)
+        .arg(o.sharedEan);
 }
 
 } // namespace

@@ -40,6 +40,16 @@ public:
             return -1;
         return qint64(s.f_bavail) * qint64(s.f_frsize);
     }
+    // Mounts the disk again read-only (its files stay, nothing can be
+    // written there any more).
+    bool makeReadOnly()
+    {
+        return mounted_
+               && ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)
+                      == 0;
+    }
+    QString root() const { return dir_.path(); }
+
     // Fills the disk until about `kilobytes` are left.
     bool leaveFree(int kilobytes)
     {

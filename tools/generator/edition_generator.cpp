@@ -4,13 +4,20 @@
 #include "shell/cipher.h"
 #include "shell/codec.h"
 #include "shell/database.h"
+#include "shell/interruption.h"
+#include "shell/output_file.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -145,30 +152,72 @@ bool oncologicalSubstance(int index) { return index >= 10 && index <= 13; }
 
 void writeChangeListCases(EditionDatabase& db);
 
+// A signal asked the program to end: the edition being built is dropped.
+void stopIfAsked()
+{
+    if (interruption::requested())
+        throw DatabaseError(QStringLiteral("interrompido pelo sinal %1; nenhum arquivo foi gravado")
+                                .arg(QLatin1String(interruption::signalName(interruption::signalNumber()))));
+}
+
 class Generator {
 public:
     Generator(const GeneratorOptions& o) : opt(o), rng(o.seed), coded(o.edition > 811) {}
 
+    // The edition is built under a hidden name beside path and takes its
+    // name only when complete: a failure or a signal (SIGTERM, Ctrl-C) leaves
+    // no partial file, and an earlier file of that name as it was.
     void run(const QString& path)
     {
-        QFile::remove(path);
-        db.create(path);
+        const QFileInfo target(path);
+        const QString building = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                                 + QStringLiteral(".gerando-") + QString::number(QCoreApplication::applicationPid());
+        QFile::remove(building);
+        struct Cleanup {
+            EditionDatabase& db;
+            const QString& file;
+            bool done = false;
+            ~Cleanup()
+            {
+                if (done)
+                    return;
+                try {
+                    db.disconnect();
+                } catch (const DatabaseError&) {
+                }
+                QFile::remove(file);
+            }
+        } cleanup{db, building};
+        db.create(building);
         for (const QString& s : schema::createStatements(opt.oldLayout ? schema::Layout::Old : schema::Layout::Current))
             db.execute(s);
-        planCatalogue();
-        writeParams();
-        writeStates();
-        writeLaboratories();
-        writeProducts();
-        writePresentations();
-        writeSubstances();
-        writeHierarchy();
-        fileHierarchyRows();
-        writePrices();
-        writeChanges();
-        if (opt.changeListCases)
-            writeChangeListCases(db);
+        const std::function<void()> steps[] = {
+            [&] { planCatalogue(); },
+            [&] { writeParams(); },
+            [&] { writeStates(); },
+            [&] { writeLaboratories(); },
+            [&] { writeProducts(); },
+            [&] { writePresentations(); },
+            [&] { writeSubstances(); },
+            [&] { writeHierarchy(); },
+            [&] { fileHierarchyRows(); },
+            [&] { writePrices(); },
+            [&] { writeChanges(); },
+            [&] {
+                if (opt.changeListCases)
+                    writeChangeListCases(db);
+            },
+        };
+        for (const auto& step : steps) {
+            stopIfAsked();
+            step();
+        }
+        stopIfAsked();
         db.disconnect();
+        if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
+            throw DatabaseError(
+                QStringLiteral("não foi possível dar ao arquivo o nome %1: %2").arg(path, systemReason(errno)));
+        cleanup.done = true;
     }
 
 private:
@@ -341,6 +390,23 @@ private:
             planReportRows(add);
         if (opt.laboratorySubstanceRows)
             planLaboratorySubstanceRows(add);
+        if (opt.earlier)
+            planGoneRows(add, labCount, productCount, presCount);
+    }
+
+    // Rows the earlier edition lists and the later one does not: combinations
+    // the later plan never made, chosen without drawing from the generator
+    // (so that every other row stays as the later edition has it).
+    template <typename Add>
+    void planGoneRows(Add& add, int labCount, int productCount, int presCount)
+    {
+        const int gone = std::max(3, int(prices.size()) / 60);
+        for (int k = 0, made = 0; made < gone && k < gone * 50; ++k) {
+            const std::size_t before = prices.size();
+            add(k % labCount, 6 + (k * 7) % (productCount - 6), (k * 13 + 5) % presCount);
+            if (prices.size() > before)
+                ++made;
+        }
     }
 
     // Presentation names of exact lengths around the wrap limit L and the
@@ -573,8 +639,10 @@ private:
             std::mt19937 s;
             ~Restore() { r = s; }
         } restore{rng, saved};
-        const double base = std::round(uniform(2.0, 900.0) * 100.0) / 100.0;
         auto money = [](double v) { return std::round(v * 100.0) / 100.0; };
+        double base = std::round(uniform(2.0, 900.0) * 100.0) / 100.0;
+        if (opt.earlier)
+            base = money(base * earlierChange(pr.lab, pr.product, pr.presentation).factor);
         const double pfab = money(base * 0.72);
         const bool generic = p.family == QLatin1Char('M') && (pr.product == 2 || p.alwaysGeneric || chance(0.2));
         // Rate columns: PMC 18, 17, 20; PFAB 18, 17, 20.
@@ -595,7 +663,13 @@ private:
         v.push_back(money(pfab * 1.03));
         v.push_back(a.ipi);
         v.push_back(p.hierarchy);
-        v.push_back(QStringLiteral("789%1").arg(pick(1000000000) + 1000000000LL * 0, 10, 10, QLatin1Char('0')));
+        QString ean = QStringLiteral("789%1").arg(pick(1000000000) + 1000000000LL * 0, 10, 10, QLatin1Char('0'));
+        if (opt.sharedEan
+            && ((pr.product == 0 && pr.presentation == 0 && pr.lab == 0)
+                || (pr.product == 0 && pr.presentation == 3 && pr.lab == 1)
+                || (pr.product == 3 && pr.presentation == 14 && pr.lab == 0)))
+            ean = QLatin1String(known::kSharedEan);
+        v.push_back(ean);
         v.push_back(QStringLiteral("CG%1").arg(pr.presentation));
         v.push_back(QString(p.family));
         v.push_back(desc(p.name));
@@ -686,19 +760,26 @@ private:
         auto s = db.prepareBulk(priceInsert(true));
         for (size_t i = 0; i < prices.size(); ++i) {
             const Price& pr = prices[i];
+            if (notYetListed(pr))
+                continue;
             b->run(withCodeValues(priceValues(pr, coded ? order[i] : 0, false, 0), i));
         }
         // Substance price rows: one per substance of each medicine row (the
         // big product's rows are left out to keep the table small).
         for (size_t i = 0; i < prices.size(); ++i) {
             const Price& pr = prices[i];
-            if (pr.product == 5 && opt.bigProductPresentations > 0)
+            if ((pr.product == 5 && opt.bigProductPresentations > 0) || notYetListed(pr))
                 continue;
             for (int sub : products[size_t(pr.product)].substances)
                 s->run(priceValues(pr, coded ? order[i] : 0, true, sub));
         }
         b->commit();
         s->commit();
+    }
+
+    bool notYetListed(const Price& pr) const
+    {
+        return opt.earlier && earlierChange(pr.lab, pr.product, pr.presentation).notYetListed;
     }
 
     void writeChanges()
@@ -988,6 +1069,29 @@ void Generator::planReportRows(Add& add)
 }
 
 } // namespace
+
+EarlierChange earlierChange(int laboratory, int product, int presentation)
+{
+    // A mix of the three indices, the same in every run.
+    std::uint32_t h = std::uint32_t(laboratory) * 2654435761u ^ std::uint32_t(product) * 40503u
+                      ^ std::uint32_t(presentation) * 2246822519u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    EarlierChange c;
+    // The well-known products (indices below 6) are always listed.
+    if (product >= 6 && h % 31 == 7) {
+        c.notYetListed = true;
+        return c;
+    }
+    if (h % 10 == 3) {
+        // The earlier price, against the later one: rises of 3 % to 30 % in
+        // the later edition, and some falls.
+        static const double kFactors[] = {0.97, 0.95, 0.90, 0.80, 0.77, 1.04, 1.12, 1.25};
+        c.factor = kFactors[(h / 10) % std::size(kFactors)];
+    }
+    return c;
+}
 
 void generateEdition(const QString& path, const GeneratorOptions& options)
 {

@@ -42,7 +42,27 @@ struct GeneratorOptions {
     // of every kind without price rows (kTwoSubstances, kGenericOncological,
     // kLabWithoutRows).
     bool laboratorySubstanceRows = false;
+    // The edition before the one the same options give otherwise (for the
+    // price variation): about one price row in ten priced differently (rises
+    // and falls of 3 % to 30 %), about one in thirty not listed yet (new in
+    // the later edition), and a few rows the later edition no longer lists
+    // (gone). Which rows is fixed by their codes (earlierChange).
+    bool earlier = false;
+    // One EAN (known::kSharedEan) on three presentations: two of the medicine
+    // kProductMulti (laboratories 001 and 002) and one of the material
+    // kMaterial (laboratory 001), as the counter's scanner may read it.
+    bool sharedEan = false;
 };
+
+// How the earlier edition (GeneratorOptions::earlier) differs at a price row
+// of laboratory, product and presentation indices (0-based, as planned):
+// its prices are the later edition's times factor (1 when unchanged), or the
+// row is missing from it (notYetListed).
+struct EarlierChange {
+    double factor = 1.0;
+    bool notYetListed = false;
+};
+EarlierChange earlierChange(int laboratory, int product, int presentation);
 
 // Well-known rows every generated edition holds, so tests can address them.
 namespace known {
@@ -102,6 +122,8 @@ inline constexpr const char* kLabWithoutRows = "X01";       // flagged for medic
 inline constexpr int kSubstanceCafeina = 21;
 inline constexpr int kSubstanceCodeina = 22;
 inline constexpr int kSubstanceCisplatina = 13; // oncological
+// With sharedEan: 001.00001.0001, 002.00001.0004 and 001.00004.0015.
+inline constexpr const char* kSharedEan = "7890000000017";
 } // namespace known
 
 // Creates (overwrites) the file at path. Throws farq::DatabaseError.

@@ -2,6 +2,7 @@
 #include "edition_generator.h"
 
 #include "shell/database.h"
+#include "shell/interruption.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    // SIGTERM and Ctrl-C stop the generation; the file being built goes.
+    farq::interruption::install();
     QCoreApplication app(argc, argv);
     farq::EditionDatabase::prepareClientEnvironment();
     QCommandLineParser p;
@@ -37,7 +40,10 @@ int main(int argc, char** argv)
                                              "apresentações longas, apóstrofo)."));
     QCommandLineOption changeLists(QStringLiteral("casos-listas"),
                                    QStringLiteral("Linhas de casos das listas de excluídos e incluídos."));
-    p.addOptions({edition, rows, seed, state, old, big, codes, hierarchy, report, changeLists});
+    QCommandLineOption earlier(QStringLiteral("anterior"),
+                               QStringLiteral("A edição anterior à das mesmas opções: alguns preços diferentes, "
+                                              "linhas ainda não listadas e linhas que a outra não lista mais."));
+    p.addOptions({edition, rows, seed, state, old, big, codes, hierarchy, report, changeLists, earlier});
     p.process(app);
     QTextStream err(stderr);
     if (p.positionalArguments().size() != 1) {
@@ -60,12 +66,18 @@ int main(int argc, char** argv)
     o.hierarchyRows = p.isSet(hierarchy);
     o.reportRows = p.isSet(report);
     o.changeListCases = p.isSet(changeLists);
+    o.earlier = p.isSet(earlier);
     QElapsedTimer t;
     t.start();
     try {
         farq::gen::generateEdition(p.positionalArguments().first(), o);
     } catch (const farq::DatabaseError& e) {
-        err << "gerar-edicao: " << e.message() << "\n";
+        if (farq::interruption::requested())
+            err << "gerar-edicao: interrompido pelo sinal "
+                << farq::interruption::signalName(farq::interruption::signalNumber())
+                << "; nenhum arquivo foi gravado\n";
+        else
+            err << "gerar-edicao: " << e.message() << "\n";
         return 1;
     }
     err << "edição " << o.edition << " gerada em " << t.elapsed() << " ms\n";

@@ -51,7 +51,9 @@ QString header(const QString& name, const QString& version)
 
 const char kEditionLookup[] = "A edição aberta é a primeira destas que existir:\n\n"
                               "1. a da opção --banco, ou a da configuração \"banco\" do usuário, no "
-                              "arquivo ~/.config/Farmaquion/farmaquion.ini (seção [General]);\n\n"
+                              "arquivo ~/.config/Farmaquion/farmaquion.ini (seção [General]); uma e outra podem "
+                              "nomear uma edição servida por um servidor Firebird, SERVIDOR:CAMINHO ou "
+                              "SERVIDOR/PORTA:CAMINHO;\n\n"
                               "2. FARQDB.GDB ao lado do programa (uma pasta do programa levada de um computador "
                               "a outro);\n\n"
                               "3. FARQDB.GDB na pasta de dados do usuário, ~/.local/share/farmaquion "
@@ -71,6 +73,10 @@ const char kFiles[] = ".TP\n~/.config/Farmaquion/farmaquion.ini\n"
 
 const char kEnvironment[] = ".TP\n.B FIREBIRD_LOCK\n"
                             "Outra pasta para os arquivos de trava do Firebird.\n"
+                            ".TP\n.B FARQ_USUARIO, ISC_USER\n"
+                            "O usuário de uma edição servida, sem \\-\\-usuario.\n"
+                            ".TP\n.B FARQ_SENHA, ISC_PASSWORD\n"
+                            "A senha de uma edição servida; sem ela, é pedida no terminal (sem eco).\n"
                             ".TP\n.B LC_ALL, LC_NUMERIC, LANG\n"
                             "Separadores dos números das páginas.\n";
 
@@ -79,8 +85,9 @@ QString cliPage(const QString& version)
     QString t = header(QStringLiteral("farmaquion-cli"), version);
     t += QStringLiteral(".SH NOME\nfarmaquion\\-cli \\- páginas, exportações e relatórios da Revista Eletrônica "
                         "Farmaquion num terminal\n");
-    t += QStringLiteral(".SH SINOPSE\n.B farmaquion\\-cli\n[\\fB\\-\\-banco\\fR \\fIARQUIVO\\fR] \\fICOMANDO\\fR "
-                        "[\\fIopções\\fR]\n");
+    t +=
+        QStringLiteral(".SH SINOPSE\n.B farmaquion\\-cli\n[\\fB\\-\\-banco\\fR \\fIARQUIVO\\fR] [\\fB\\-\\-usuario\\fR "
+                       "\\fINOME\\fR] \\fICOMANDO\\fR [\\fIopções\\fR]\n");
     t += QStringLiteral(".SH DESCRIÇÃO\nO companheiro de linha de comando do leitor da revista eletrônica de preços "
                         "Farmaquion: cada página, exportação e relatório da janela sai também no terminal, com os "
                         "mesmos bytes. O resultado do comando vai para a saída padrão (UTF\\-8); mensagens, avisos e "

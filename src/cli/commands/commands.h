@@ -13,5 +13,8 @@ Command relatorioCommand();
 Command novaEdicaoCommand();
 Command incluidosCommand();
 Command excluidosCommand();
+Command variacaoCommand();
+Command precoCommand();
+Command permissoesCommand();
 
 } // namespace farq::cli

@@ -186,17 +186,20 @@ int run(Context& ctx, const Args& args)
     Edition& edition = ctx.edition;
     const QChar family = familyFor(*page, args, cmd);
     const consult::PageData data = consult::loadPageData(edition, *page, family);
+    ctx.undecodable += data.undecodable;
     const consult::PageRequest request = requestFor(*page, data, args, cmd, family);
     if (args.has(kTxt)) {
-        const QString error = consult::writeTextList(edition, *page, request, args.value(kTxt));
+        qint64 undecodable = 0;
+        const QString error = consult::writeTextList(edition, *page, request, args.value(kTxt), &undecodable);
+        ctx.undecodable += undecodable;
         if (!error.isEmpty())
             throw Failure(cmd + QStringLiteral(": ") + error);
         ctx.err << page->textList.done << "\n";
         return 0;
     }
-    const consult::Page written = consult::runPage(edition, *page, request).value_or(consult::Page{});
-
     if (args.has(QStringLiteral("--pdf"))) {
+        const consult::Page written = consult::runPage(edition, *page, request).value_or(consult::Page{});
+        ctx.undecodable += written.undecodable;
         edition.reloadParams();
         const print::PrintJob job =
             consult::pagePrintJob(*page, request, written.plainText(), edition.params().number, QDate::currentDate());
@@ -205,7 +208,16 @@ int run(Context& ctx, const Args& args)
             throw Failure(cmd + QStringLiteral(": ") + error);
         return 0;
     }
-    ctx.out << (format == QLatin1String("json") ? consult::pageAsJson(written) : consult::pageAsText(written));
+    // The lines go out as their rows are read: a page of the whole edition
+    // never sits in memory. A failure half-way still fails the command.
+    consult::PageTextStream text(format == QLatin1String("json") ? consult::PageTextStream::Form::Json
+                                                                 : consult::PageTextStream::Form::Text);
+    const auto write = [&](const QString& piece) { ctx.out << piece; };
+    const std::optional<consult::Page> streamed = consult::runPageStreamed(
+        edition, *page, request, [&](std::vector<consult::PageLine>&& lines) { write(text.add(lines)); });
+    if (streamed)
+        ctx.undecodable += streamed->undecodable;
+    write(text.end());
     return 0;
 }
 

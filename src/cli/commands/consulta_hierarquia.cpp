@@ -43,6 +43,7 @@ int runHierarchyPage(Context& ctx, const Args& args, const std::vector<OptionSpe
 
     Edition& edition = ctx.edition;
     const consult::PageData data = consult::loadPageData(edition, consult::materialHierarchy());
+    ctx.undecodable += data.undecodable;
     // The node as the window's grid offers it: a cell of "Nivel N" holding it.
     const std::optional<consult::HierarchyNode> node = consult::findNode(consult::loadPaths(edition.db()), id, level);
     if (!node)
@@ -57,6 +58,7 @@ int runHierarchyPage(Context& ctx, const Args& args, const std::vector<OptionSpe
     const std::optional<consult::Page> page = consult::runNodePage(edition, *node, request);
     if (!page)
         throw Failure(cmd + QStringLiteral(": ") + consult::kNoMaterialsMessage);
+    ctx.undecodable += page->undecodable;
     ctx.out << (format == QLatin1String("json") ? consult::pageAsJson(*page) : consult::pageAsText(*page));
     return 0;
 }

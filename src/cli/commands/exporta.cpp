@@ -204,6 +204,8 @@ int run(Context& ctx, const Args& args)
     request.todos = !anyList && !args.has(QStringLiteral("--marcados"));
 
     const bool terminal = ::isatty(::fileno(stderr)) == 1;
+    // The rows are counted only for the progress shown on a terminal.
+    job.setGaugeShown(terminal);
     QElapsedTimer shownAt;
     shownAt.start();
     const ProgressFn progress = [&](qint64 done, qint64 total) {
@@ -221,6 +223,7 @@ int run(Context& ctx, const Args& args)
     // exports and the window never see them, and the marks in the edition stay
     // as they were.
     const ExportOutcome outcome = job.writeFile(request, output, progress, marks);
+    ctx.undecodable += outcome.undecodable;
     if (terminal)
         ctx.err << "\n";
 

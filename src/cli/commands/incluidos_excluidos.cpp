@@ -20,7 +20,9 @@ int runList(const ChangeList& list, Context& ctx, const Args& args)
     const ListFilters filters =
         typedFilters(args.value(QStringLiteral("--medicamento")), args.value(QStringLiteral("--laboratorio")),
                      args.value(QStringLiteral("--apresentacao")));
-    const std::vector<ChangeRow> rows = readChangeList(ctx.edition, list, filters);
+    qint64 undecodable = 0;
+    const std::vector<ChangeRow> rows = readChangeList(ctx.edition, list, filters, &undecodable);
+    ctx.undecodable += undecodable;
     if (args.has(QStringLiteral("--txt"))) {
         const QString error = writeFileAtomically(args.value(QStringLiteral("--txt")), textFileBytes(rows));
         if (!error.isEmpty())
@@ -44,8 +46,8 @@ Command listCommand(const ChangeList& list, const QString& page, const QString& 
                 "laboratório, o medicamento, a apresentação, o código Farmáquion e o código TISS separados por "
                 "\" | \" (sem os brancos à direita). Com --txt grava o arquivo do botão \"Gerar .txt\" (dez campos "
                 "entre aspas separados por \";\", CR LF, Windows-1252) em vez da lista.\n\n"
-                "Os filtros procuram o texto em qualquer parte do nome, como os campos da página: medicamento e "
-                "laboratório em maiúsculas, a apresentação como foi digitada.")
+                "Os filtros procuram o texto em qualquer parte do nome, como os campos da página, sem diferenciar "
+                "maiúsculas de minúsculas nem letras acentuadas (\"amox\" encontra \"Amoxicilina\").")
                 .arg(what, page),
             {{QStringLiteral("--medicamento"), true, QStringLiteral("parte do nome do medicamento")},
              {QStringLiteral("--laboratorio"), true, QStringLiteral("parte do nome do laboratório")},

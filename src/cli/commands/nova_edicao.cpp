@@ -73,6 +73,9 @@ Command novaEdicaoCommand()
           QStringLiteral("instala também um arquivo de edição anterior à edição em uso")}},
         run,
         /*needsEdition=*/true,
+        /*waitsForInstall=*/false,
+        /*needsEditionFor=*/{},
+        /*embeddedOnly=*/true,
         /*makesEdition=*/true};
 }
 

@@ -105,6 +105,7 @@ int run(Context& ctx, const Args& args)
 
     const ReportOptions options = optionsFrom(ctx.edition, args);
     const reports::PriceReport report = *reports::runReport(ctx.edition, options);
+    ctx.undecodable += report.undecodable;
     if (text) {
         ctx.out << reports::reportText(report);
         return 0;

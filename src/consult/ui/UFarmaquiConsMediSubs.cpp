@@ -2,6 +2,8 @@
 
 #include "consult/page_catalogue.h"
 #include "shell/errors.h"
+#include "widgets/desktop.h"
+#include "widgets/error_display.h"
 
 #include <QFileDialog>
 #include <QToolButton>
@@ -22,6 +24,7 @@ TFFarConsMedSubs::TFFarConsMedSubs(ui::WindowContext& context, QWidget* parent)
         dialog.setNameFilter(QStringLiteral("*.txt"));
         // An existing file is replaced without asking.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        ui::readableFileDialog(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().first();
@@ -34,7 +37,9 @@ void TFFarConsMedSubs::btn2Click()
     if (path.isEmpty())
         return;
     // The fields as they are now; the page on screen does not change.
-    const QString error = consult::writeTextList(edition(), page(), currentRequest(), path);
+    qint64 undecodable = 0;
+    const QString error = consult::writeTextList(edition(), page(), currentRequest(), path, &undecodable);
+    ui::reportUndecodable(undecodable);
     if (!error.isEmpty())
         throw Error(error);
     showMessage(page().textList.done);

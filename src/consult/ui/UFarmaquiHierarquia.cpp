@@ -4,6 +4,7 @@
 #include "consult/ui/state_list.h"
 #include "consult/ui/text_page.h"
 #include "shell/database.h"
+#include "widgets/error_display.h"
 #include "widgets/gradient_panel.h"
 
 #include <QApplication>
@@ -125,6 +126,7 @@ TFFarHierarquia::TFFarHierarquia(ui::WindowContext& context, QWidget* parent) : 
 
     // FormCreate: the states and the saved state.
     data_ = consult::loadPageData(context_.edition, consult::materialHierarchy());
+    ui::reportUndecodable(data_.undecodable);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -263,6 +265,7 @@ void TFFarHierarquia::wwDBGrid1DblClick()
     if (gridFocus)
         Editor->setFocus();
     wwDBGrid1->hide();
+    ui::reportUndecodable(page->undecodable);
     Editor->moveCursor(page->caretToStart ? QTextCursor::Start : QTextCursor::End);
     QPalette p = Editor->palette();
     p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base)); // the system window colour

@@ -10,6 +10,7 @@
 #include "print/ui/print_preview.h"
 #include "shell/database.h"
 #include "widgets/desktop.h"
+#include "widgets/error_display.h"
 #include "widgets/gradient_panel.h"
 
 #include <QAbstractItemView>
@@ -27,6 +28,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextBlock>
@@ -85,6 +88,13 @@ QToolButton* toolButton(const char* name, const QString& text, const QString& hi
 ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription& page, QWidget* parent)
     : QWidget(parent), context_(context), page_(page), window_(pageWindow(QLatin1String(page.formClass)))
 {
+    // A page opened by a TISS or TUSS menu item keeps the family of that
+    // item for as long as it lives.
+    switch (page_.familySource) {
+    case consult::FamilySource::TissMenu: family_ = context_.shared.tissFamily; break;
+    case consult::FamilySource::TussMenu: family_ = context_.shared.tussFamily; break;
+    case consult::FamilySource::Page: family_ = page_.family; break;
+    }
     setObjectName(QLatin1String(page.formClass));
     showMessage = [this](const QString& text) {
         QMessageBox::information(this, QStringLiteral("Informação"), text, QMessageBox::Ok);
@@ -97,6 +107,7 @@ ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription&
     // FormCreate: the lists (of the family the page is opened for), the
     // states and the saved state.
     data_ = consult::loadPageData(context_.edition, page_, family());
+    reportUndecodable(data_.undecodable);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,15 +123,7 @@ ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription&
         resultPanel_->hide(); // the search screen
 }
 
-QChar ConsultPage::family() const
-{
-    switch (page_.familySource) {
-    case consult::FamilySource::TissMenu: return context_.shared.tissFamily;
-    case consult::FamilySource::TussMenu: return context_.shared.tussFamily;
-    case consult::FamilySource::Page: break;
-    }
-    return page_.family;
-}
+QChar ConsultPage::family() const { return family_; }
 
 ConsultPage::~ConsultPage() = default;
 
@@ -163,10 +166,8 @@ void ConsultPage::buildSearchPanel()
             if (main && window_.rewriteOnChange)
                 writePage(); // a silent stop
         });
-        connect(field, &LookupField::enterPressed, this, [this, field] {
-            if (field->lookup().enter == consult::EnterKey::Executes)
-                execute();
-        });
+        // Enter in any search field runs the page.
+        connect(field, &LookupField::enterPressed, this, &ConsultPage::execute);
     }
 
     const bool stateList = consult::stateSource(page_) == price::StateKind::Chosen;
@@ -259,6 +260,14 @@ void ConsultPage::buildResultPanel()
         connect(quit, &QToolButton::clicked, this, &QWidget::close);
     bar->addWidget(quit);
     bar->addStretch(1);
+    // The state and price type the page on show was written with.
+    priceBasis_ = new QLabel(toolbar_);
+    priceBasis_->setObjectName(QStringLiteral("lbPrecoUsado"));
+    QFont basisFont(QStringLiteral("Arial"), 9, QFont::Bold);
+    basisFont.setStyleHint(QFont::SansSerif);
+    priceBasis_->setFont(basisFont);
+    priceBasis_->hide();
+    bar->addWidget(priceBasis_);
     v->addWidget(toolbar_);
 
     editor_ = newTextPage(resultPanel_, kPageColour, window_.editablePage);
@@ -283,13 +292,18 @@ void ConsultPage::buildFindDialog()
     line->addWidget(next);
     grid->addLayout(line);
     auto* options = new QHBoxLayout;
-    // Shown as in every find dialog, though the search does not consult them.
-    options->addWidget(new QCheckBox(QStringLiteral("Coincidir palavra inteira"), findDialog_));
-    options->addWidget(new QCheckBox(QStringLiteral("Diferenciar maiúsculas e minúsculas"), findDialog_));
+    matchCase_ = new QCheckBox(QStringLiteral("Diferenciar maiúsculas e minúsculas"), findDialog_);
+    matchCase_->setObjectName(QStringLiteral("FindMatchCase"));
+    options->addWidget(matchCase_);
+    options->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), findDialog_);
     options->addWidget(cancel);
     grid->addLayout(options);
-    connect(next, &QPushButton::clicked, this, [this] { findNext(findText_->text()); });
+    connect(next, &QPushButton::clicked, this, [this] {
+        const QString text = findText_->text();
+        if (!text.isEmpty() && !findNext(text))
+            showMessage(QStringLiteral("\"%1\" não foi encontrado.").arg(text));
+    });
     connect(cancel, &QPushButton::clicked, findDialog_, &QDialog::hide);
 }
 
@@ -305,9 +319,13 @@ int ConsultPage::currentEntry() const { return mainField() ? mainField()->curren
 
 void ConsultPage::boxClicked(QCheckBox* box)
 {
-    // Checking one box unchecks the other; unchecking leaves both unchecked.
+    // Checking one box unchecks the other. One price type stays chosen:
+    // clicking the checked box leaves it checked (with neither, every price
+    // would read 0,00).
     if (box->isChecked())
         (box == pmc_ ? pfab_ : pmc_)->setChecked(false);
+    else
+        box->setChecked(true);
 }
 
 consult::PageRequest ConsultPage::currentRequest() const
@@ -341,10 +359,30 @@ void ConsultPage::execute()
     writePage();
 }
 
+QString ConsultPage::unknownSearchText() const
+{
+    for (const LookupField* f : fields_)
+        if (!f->typed() && !f->namesEntry() && !f->choice().text.trimmed().isEmpty())
+            return f->choice().text.trimmed();
+    return QString();
+}
+
 void ConsultPage::writePage()
 {
+    if (context_.followNewEdition && context_.followNewEdition())
+        return;
+    // Text that names no entry of its list finds no product: said, instead
+    // of a page that would look like one without prices.
+    if (const QString unknown = unknownSearchText(); !unknown.isEmpty()) {
+        showMessage(consult::noProductMessage(unknown));
+        return;
+    }
     const BusyCursor busy;
     std::optional<consult::DocumentPage> page;
+    // Pages on the saved state read it as they run (Paramêtros may have
+    // saved another since the page opened).
+    if (consult::stateSource(page_) == price::StateKind::Saved)
+        refreshSavedState();
     const consult::PageRequest request = currentRequest();
     // A typed code shows what is searched (the TISS code with its zeros).
     for (std::size_t i = 0; i < fields_.size() && i < request.fields.size(); ++i)
@@ -362,6 +400,22 @@ void ConsultPage::writePage()
         return; // an empty search field: nothing changes
     lastWritten_ = request;
     showPage(page->caretToStart, std::move(page->document));
+    reportUndecodable(page->undecodable);
+    showPriceBasis();
+}
+
+void ConsultPage::refreshSavedState()
+{
+    context_.edition.reloadParams();
+    data_.saved = price::savedStateRecord(context_.edition.db());
+    data_.savedCode = context_.edition.savedState();
+}
+
+void ConsultPage::showPriceBasis()
+{
+    const QString text = lastWritten_ ? consult::priceBasisText(page_, *lastWritten_) : QString();
+    priceBasis_->setText(text);
+    priceBasis_->setVisible(!text.isEmpty());
 }
 
 void ConsultPage::showPage(const consult::Page& page)
@@ -377,13 +431,11 @@ void ConsultPage::showPage(bool caretToStart, std::unique_ptr<QTextDocument> doc
     editor_->hide();
     putDocument(*editor_, std::move(document));
     editor_->show();
-    if (caretToStart) {
+    // Every page opens at its top, headings in view.
+    if (caretToStart)
         setFocus();
-        editor_->moveCursor(QTextCursor::Start);
-    } else {
-        // The text page lays out only what it shows: the end is reached at once.
-        editor_->moveCursor(QTextCursor::End);
-    }
+    editor_->moveCursor(QTextCursor::Start);
+    editor_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->minimum());
 }
 
 void ConsultPage::clearSelection()
@@ -432,16 +484,38 @@ bool ConsultPage::findNext(const QString& text)
 {
     const QTextCursor c = editor_->textCursor();
     const int start = c.hasSelection() ? c.selectionEnd() : 0;
-    const std::optional<qsizetype> at = consult::findInPage(editor_->document()->toPlainText(), text, start);
+    const Qt::CaseSensitivity cs = matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const std::optional<qsizetype> at = consult::findInPage(editor_->document()->toPlainText(), text, start, cs);
     if (!at)
-        return false; // nothing found: no message
+        return false; // the dialog says so
     QTextCursor found(editor_->document());
     found.setPosition(int(*at));
     found.setPosition(int(*at + text.size()), QTextCursor::KeepAnchor);
     editor_->setFocus();
     editor_->setTextCursor(found);
     editor_->ensureCursorVisible();
+    keepFindDialogBesideMatch();
     return true;
+}
+
+void ConsultPage::keepFindDialogBesideMatch()
+{
+    if (!findDialog_->isVisible())
+        return;
+    // The match on the screen, and the dialog moved off it: below the line
+    // when there is room, else above.
+    const QRect line = editor_->cursorRect();
+    const QRect match(editor_->viewport()->mapToGlobal(line.topLeft()), line.size());
+    const QRect frame = findDialog_->frameGeometry();
+    const QRect matchLine(editor_->viewport()->mapToGlobal(QPoint(0, line.top())),
+                          QSize(editor_->viewport()->width(), line.height()));
+    if (!frame.intersects(matchLine))
+        return;
+    const QRect screen = findDialog_->screen() ? findDialog_->screen()->availableGeometry() : QRect();
+    QPoint to(frame.left(), match.bottom() + line.height());
+    if (screen.isValid() && to.y() + frame.height() > screen.bottom())
+        to.setY(match.top() - line.height() - frame.height());
+    findDialog_->move(to);
 }
 
 QToolButton* ConsultPage::addToolbarButton(const QString& objectName, const QString& text, const QString& hint)
@@ -452,22 +526,24 @@ QToolButton* ConsultPage::addToolbarButton(const QString& objectName, const QStr
     return b;
 }
 
-void ConsultPage::printPage()
+print::PrintJob ConsultPage::printJob()
 {
     context_.edition.reloadParams(); // the title from the parameters row as it is now
-    // The page travels to the print through the main window's Editor.
-    QString text = editor_->toPlainText();
-    if (context_.printEditor) {
-        context_.printEditor->setPlainText(text);
-        text = context_.printEditor->toPlainText();
-    }
     // The search text is what the main field shows now; text that names no
     // entry of its list is no product and is not printed as one.
     consult::PageRequest request = currentRequest();
     if (LookupField* f = mainField(); f && !f->namesEntry())
         request.fields[std::size_t(page_.mainField)].text.clear();
-    const print::PrintJob job =
-        consult::pagePrintJob(page_, request, text, context_.edition.params().number, QDate::currentDate());
+    print::PrintJob job = consult::pagePrintJob(page_, request, editor_->toPlainText(),
+                                                context_.edition.params().number, QDate::currentDate());
+    // The print says whose prices it shows: those the page was written with.
+    job.priceBasis = lastWritten_ ? consult::priceBasisText(page_, *lastWritten_) : QString();
+    return job;
+}
+
+void ConsultPage::printPage()
+{
+    const print::PrintJob job = printJob();
     if (!job.form)
         return;
     print::ui::previewJob(job, this, showMessage);

@@ -9,6 +9,7 @@
 #include "consult/page_runner.h"
 #include "consult/ui/page_windows.h"
 #include "consult/ui/state_list.h"
+#include "print/print_job.h"
 #include "widgets/window_context.h"
 
 #include <QString>
@@ -22,6 +23,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTextDocument;
@@ -47,6 +49,8 @@ public:
     void openFind();                    // "Localizar"
     bool findNext(const QString& text); // a find-next request of the find dialog
     void printPage();                   // "Relatório"
+    // What "Relatório" previews: the page as it shows now, with its headings.
+    print::PrintJob printJob();
     // Puts a written page on the text page, shown once.
     void showPage(const consult::Page& page);
 
@@ -56,8 +60,8 @@ public:
     void selectEntry(int index);
     int currentEntry() const;
     bool resultScreen() const;
-    // The product family of the page now: its own, or the one the last TISS
-    // or TUSS menu item chose.
+    // The product family of the page: its own, or the one of the TISS or TUSS
+    // menu item that opened it.
     QChar family() const;
 
     // The request of the last page written (none before the first).
@@ -79,6 +83,9 @@ public:
     QWidget* resultPanel() const { return resultPanel_; }
     QWidget* toolbar() const { return toolbar_; }
     QDialog* findDialog() const { return findDialog_; }
+    QCheckBox* findMatchCase() const { return matchCase_; }
+    // "Estado RJ - Preço PMC": the state and price type of the page on show.
+    QLabel* priceBasisLabel() const { return priceBasis_; }
     // Adds a button at the end of the toolbar (the materials page's "Hierarquia").
     QToolButton* addToolbarButton(const QString& objectName, const QString& text, const QString& hint);
     const std::vector<consult::ListEntry>& entries() const; // the main field's list
@@ -95,12 +102,18 @@ private:
     void fillStates();
     void boxClicked(QCheckBox* box);
     void showResultScreen();
+    // The text of a list field that names no entry (empty: none).
+    QString unknownSearchText() const;
+    void refreshSavedState();
+    void showPriceBasis();
+    void keepFindDialogBesideMatch();
 
     WindowContext& context_;
     const consult::PageDescription& page_;
     const PageWindow& window_;
     consult::PageData data_;
     std::optional<consult::PageRequest> lastWritten_;
+    QChar family_;
 
     GradientPanel* searchPanel_ = nullptr;
     std::vector<LookupField*> fields_;
@@ -113,6 +126,8 @@ private:
     QPlainTextEdit* editor_ = nullptr;
     QDialog* findDialog_ = nullptr;
     QLineEdit* findText_ = nullptr;
+    QLabel* priceBasis_ = nullptr;
+    QCheckBox* matchCase_ = nullptr;
 };
 
 } // namespace farq::ui

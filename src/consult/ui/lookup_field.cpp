@@ -140,7 +140,8 @@ LookupField::LookupField(const consult::Lookup& lookup, QWidget* parent) : QWidg
             chosen(index);
     });
     connect(line, &QLineEdit::textEdited, this, &LookupField::textEdited);
-    connect(line, &QLineEdit::returnPressed, this, &LookupField::enterPressed);
+    // Enter is taken by the event filter: the box hands its keys to the
+    // line, which would hand Enter back, and a page must run once.
 }
 
 LookupField::~LookupField() = default;
@@ -247,6 +248,17 @@ void LookupField::matchActivated(const QModelIndex& index)
         chosen(entry);
 }
 
+void LookupField::enterKey()
+{
+    // Part of a name: the first entry that matches it is taken.
+    if (combo_ && named_ < 0 && !combo_->currentText().trimmed().isEmpty()) {
+        const std::vector<int> found = index_.matches(combo_->currentText());
+        if (!found.empty())
+            take(found.front());
+    }
+    emit enterPressed();
+}
+
 void LookupField::chosen(int index)
 {
     if (updating_ || index < 0 || index >= int(entries_.size()))
@@ -306,11 +318,18 @@ bool LookupField::eventFilter(QObject* watched, QEvent* event)
             return false; // the completer moves through the list, typing goes on in the field
         const QModelIndex highlighted = list->currentIndex();
         const bool chosenRow = highlighted.isValid() && list->selectionModel()->isSelected(highlighted);
+        const int entry = chosenRow ? entryOfMatchRow(highlighted) : -1;
         list->hide();
-        if (chosenRow)
-            matchActivated(highlighted);
-        else
-            emit enterPressed(); // the text as typed
+        if (entry >= 0) {
+            take(entry);
+            emit enterPressed();
+        } else {
+            enterKey();
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        enterKey();
         return true;
     }
     if (watched == combo_)

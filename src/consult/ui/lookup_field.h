@@ -6,9 +6,10 @@
 //
 // Typing in a list keeps the typed text and drops down the entries that begin
 // with it, then those that contain it (accents and case aside); the arrows
-// move through them and Enter or a click chooses one. Enter with no entry
-// highlighted leaves the text as typed: the field then names no entry and has
-// no lookup value. The arrow button drops down the whole list.
+// move through them and a click chooses one. Enter takes the highlighted
+// entry, or with none highlighted the first that matches, and asks the page
+// to run; text that matches no entry stays as typed (the field then names no
+// entry and has no lookup value). The arrow button drops down the whole list.
 #include "consult/lookup_match.h"
 #include "consult/page_description.h"
 #include "consult/page_runner.h"
@@ -68,6 +69,7 @@ signals:
     void entryChosen(int index);
     // The user emptied the field.
     void emptied();
+    // Enter: the field holds what the page is to run for.
     void enterPressed();
 
 protected:
@@ -77,6 +79,7 @@ private:
     void textEdited(const QString& text);
     void showMatches();
     void matchActivated(const QModelIndex& index);
+    void enterKey(); // Enter in the field or its list
     int entryOfMatchRow(const QModelIndex& index) const;
     void chosen(int index);
     void take(int index); // the field shows that entry

@@ -5,6 +5,8 @@
 #include "catalogue/edition.h"
 #include "shell/interruption.h"
 #include "widgets/desktop.h"
+#include "widgets/error_display.h"
+#include "widgets/worker.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -54,7 +56,7 @@ QRadioButton* TRadioGroup::button(int index) const { return static_cast<QRadioBu
 // ---------------------------------------------------------------- selection grid
 
 // One list of the grid: the mark as a check box, the code, the decoded name.
-// A mark is written to the database as soon as it changes.
+// A mark is the window's own (onMark keeps it); nothing is written.
 class ExportSelectionModel : public QAbstractTableModel {
 public:
     struct Item {
@@ -63,9 +65,9 @@ public:
         bool marked;
     };
 
-    ExportSelectionModel(EditionDatabase& db, QObject* parent) : QAbstractTableModel(parent), db_(db) {}
+    explicit ExportSelectionModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-    std::function<void(const QString&)> onError;
+    std::function<void(SelectionList, const QString&, bool)> onMark;
 
     void reset(SelectionList list, std::vector<Item> items, const QString& title)
     {
@@ -111,13 +113,8 @@ public:
         const bool marked = value.toInt() == Qt::Checked;
         if (marked == it.marked)
             return true;
-        try {
-            writeMark(db_, list_, it.code, marked);
-        } catch (const DatabaseError& e) {
-            if (onError)
-                onError(e.message());
-            return false;
-        }
+        if (onMark)
+            onMark(list_, it.code, marked);
         it.marked = marked;
         emit dataChanged(index, index, {Qt::CheckStateRole});
         return true;
@@ -135,7 +132,6 @@ public:
     }
 
 private:
-    EditionDatabase& db_;
     SelectionList list_ = SelectionList::Products;
     std::vector<Item> items_;
     QString title_;
@@ -255,8 +251,13 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
     wwDBGrid1->setToolTip(QStringLiteral("selecione os Medicamentos para geração"));
     wwDBGrid1->verticalHeader()->hide();
     wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    model_ = new ExportSelectionModel(edition_.db(), this);
-    model_->onError = [this](const QString& m) { showError(m); };
+    model_ = new ExportSelectionModel(this);
+    model_->onMark = [this](SelectionList list, const QString& code, bool marked) {
+        if (marked)
+            marks_[list].insert(code);
+        else
+            marks_[list].erase(code);
+    };
     wwDBGrid1->setModel(model_);
     const int charWidth = wwDBGrid1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     wwDBGrid1->setColumnWidth(0, charWidth * 4 + 16);
@@ -297,6 +298,7 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
         dialog.setDefaultSuffix(QStringLiteral("txt"));
         // The weekly file is written over the last one without a question.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        farq::ui::readableFileDialog(dialog);
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                        : QString();
     };
@@ -313,6 +315,15 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
     connect(SpeedButton1, &QPushButton::clicked, this, &TFFarExporta::SpeedButton1Click);
     connect(Sbt_Sair, &QPushButton::clicked, this, &TFFarExporta::Sbt_SairClick);
     connect(btnCancelar, &QPushButton::clicked, this, &TFFarExporta::btnCancelarClick);
+    worker = new farq::ui::Worker(this);
+    connect(worker, &farq::ui::Worker::progressed, this, [this](qint64 done, qint64 total) {
+        if (total > 0) {
+            Gauge1->setRange(0, int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+            Gauge1->setValue(int(std::min(done, total)));
+        } else {
+            Gauge1->setRange(0, 0);
+        }
+    });
 
     FormCreate();
     farq::ui::fillScreen(this);
@@ -387,6 +398,23 @@ ExportRequest TFFarExporta::request() const
     return job_->effective(r);
 }
 
+RunMarks TFFarExporta::runMarks() const
+{
+    // "Todos" exports every row; otherwise exactly this window's marks, every
+    // other mark cleared in the export's own transaction.
+    RunMarks marks;
+    if (CheckBox4->isChecked())
+        return marks;
+    for (SelectionList list : {SelectionList::Products, SelectionList::Laboratories, SelectionList::Presentations}) {
+        QStringList codes;
+        if (const auto it = marks_.find(list); it != marks_.end())
+            for (const QString& code : it->second)
+                codes << code;
+        marks.lists.emplace_back(list, codes);
+    }
+    return marks;
+}
+
 void TFFarExporta::chooseList(QCheckBox* chosen)
 {
     for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3, CheckBox4})
@@ -401,17 +429,20 @@ void TFFarExporta::showList(SelectionList list, const QString& sql)
     const ListColumns c = listColumns(list);
     const farq::ui::BusyCursor busy;
     std::vector<ExportSelectionModel::Item> items;
+    const Crypt crypt = edition_.crypt();
     try {
         const DataSet rows = edition_.db().query(sql);
         items.reserve(rows.size());
-        for (const Row r : rows)
-            items.push_back({r.text(QLatin1String(c.key)),
-                             edition_.crypt().decode(r.text(QLatin1String(c.description))),
-                             r.text(QLatin1String(c.mark)).trimmed() == QLatin1String("S")});
+        const std::set<QString>& marked = marks_[list];
+        for (const Row r : rows) {
+            const QString code = r.text(QLatin1String(c.key));
+            items.push_back({code, crypt.decode(r.text(QLatin1String(c.description))), marked.contains(code)});
+        }
     } catch (const DatabaseError& e) {
         showError(e.message());
         return;
     }
+    ui::reportUndecodable(crypt.failures());
     QString title;
     switch (list) {
     case SelectionList::Products:
@@ -505,20 +536,27 @@ void TFFarExporta::SpeedButton1Click()
     Label3->hide();
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
-    cancelRequested_ = false;
     setWriting(true);
-    QCoreApplication::processEvents();
 
-    const ExportOutcome outcome = job_->writeFile(request(), path, [this](qint64 done, qint64 total) {
-        if (total > 0) {
-            Gauge1->setRange(0, int(std::min<qint64>(total, std::numeric_limits<int>::max())));
-            Gauge1->setValue(int(std::min(done, total)));
-        } else {
-            Gauge1->setRange(0, 0);
-        }
-        QCoreApplication::processEvents();
-        return !cancelRequested_ && !interruption::requested();
-    });
+    // The file is written on the worker's thread; the window shows its
+    // progress and answers "Cancelar" meanwhile.
+    const ExportRequest asked = request();
+    const auto marks = runMarks();
+    ExportOutcome outcome;
+    try {
+        worker->run([&](farq::ui::Worker& work) {
+            outcome = job_->writeFile(
+                asked, path,
+                [&work](qint64 done, qint64 total) {
+                    work.report(done, total);
+                    return !work.cancelRequested() && !interruption::requested();
+                },
+                marks);
+        });
+    } catch (...) {
+        setWriting(false);
+        throw;
+    }
     setWriting(false);
 
     switch (outcome.status) {
@@ -527,7 +565,7 @@ void TFFarExporta::SpeedButton1Click()
         Label3->hide();
         // Names that could not be decoded were written empty: said in the
         // one message of the export.
-        const qint64 undecodable = takeDecodeFailures();
+        const qint64 undecodable = outcome.undecodable;
         showInformation(undecodable == 0
                             ? kSuccessMessage
                             : kSuccessMessage + QStringLiteral("\n\n") + decodeFailureMessage(undecodable));
@@ -551,7 +589,7 @@ void TFFarExporta::SpeedButton1Click()
 void TFFarExporta::btnCancelarClick()
 {
     if (writing_)
-        cancelRequested_ = true;
+        worker->cancel();
 }
 
 void TFFarExporta::Sbt_SairClick() { close(); }
@@ -563,13 +601,8 @@ void TFFarExporta::FormClose()
     closed_ = true;
     model_->reset(SelectionList::Products, {}, QString());
     shownList_.reset();
-    if (!CheckBox4->isChecked()) {
-        try {
-            resetMarks(edition_.db());
-        } catch (const DatabaseError& e) {
-            showError(e.message());
-        }
-    }
+    // The marks were never written: they go with the window.
+    marks_.clear();
     chkRestritoHosp->setChecked(false);
 }
 
@@ -577,7 +610,7 @@ void TFFarExporta::closeEvent(QCloseEvent* event)
 {
     // Closing while a file is written stops the writing first.
     if (writing_) {
-        cancelRequested_ = true;
+        worker->cancel();
         event->ignore();
         return;
     }
@@ -589,7 +622,7 @@ void TFFarExporta::closeEvent(QCloseEvent* event)
 void TFFarExporta::done(int result)
 {
     if (writing_) {
-        cancelRequested_ = true;
+        worker->cancel();
         return;
     }
     FormClose();

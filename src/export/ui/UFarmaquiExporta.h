@@ -10,8 +10,10 @@
 #include <QGroupBox>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QButtonGroup;
 class QLabel;
@@ -22,6 +24,9 @@ class QTableView;
 
 namespace farq {
 class Edition;
+namespace ui {
+class Worker;
+}
 namespace exporter {
 class ExportJob;
 }
@@ -77,6 +82,8 @@ public:
     QPushButton* btnCancelar = nullptr; // stops a file being written
     QWidget* Panel2 = nullptr;          // status line
     QLabel* Label1 = nullptr;
+    // Writes the file on a thread of its own (progress, cancel).
+    farq::ui::Worker* worker = nullptr;
 
     // The save dialog ("*.txt"); an empty path means the user cancelled.
     std::function<QString()> chooseFile;
@@ -119,7 +126,12 @@ private:
     std::unique_ptr<farq::exporter::ExportJob> job_;
     ExportSelectionModel* model_ = nullptr;
     std::optional<farq::exporter::SelectionList> shownList_;
+    // This window's marks, by list: never written to the edition, so another
+    // window (on this or another workstation) never sees them, and a window
+    // closed or killed leaves none. An export applies them in a transaction of
+    // its own that is rolled back.
+    std::map<farq::exporter::SelectionList, std::set<QString>> marks_;
+    farq::exporter::RunMarks runMarks() const;
     bool writing_ = false;
-    bool cancelRequested_ = false;
     bool closed_ = false;
 };

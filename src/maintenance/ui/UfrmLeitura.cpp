@@ -1,6 +1,7 @@
 #include "maintenance/ui/UfrmLeitura.h"
 
 #include "widgets/desktop.h"
+#include "widgets/worker.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -88,6 +89,14 @@ TfrmLeitura::TfrmLeitura(farq::ui::WindowContext& context, QWidget* parent) : QD
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
     RzBitBtn2->setGeometry(156, 52, 300, 38);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmLeitura::RzBitBtn2Click);
+    // In the button's place while the file is copied and checked.
+    btnCancelar =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnCancelar->setGeometry(RzBitBtn2->geometry());
+    btnCancelar->hide();
+    worker = new farq::ui::Worker(this);
+    connect(btnCancelar, &QPushButton::clicked, worker, &farq::ui::Worker::cancel);
 
     lbLeitura = new QLabel(farq::maintenance::kCheckingText, this);
     lbLeitura->setObjectName(QStringLiteral("lbLeitura"));
@@ -110,8 +119,11 @@ TfrmLeitura::TfrmLeitura(farq::ui::WindowContext& context, QWidget* parent) : QD
     Label1->hide();
 
     OpenDialog1 = [](QWidget* owner, const QString& lastChoice) {
-        return QFileDialog::getOpenFileName(owner, QStringLiteral("Abrir"), lastChoice,
-                                            QStringLiteral("Arquivo Atualização (*.gdb)"));
+        QFileDialog dialog(owner, QStringLiteral("Abrir"), lastChoice, QStringLiteral("Arquivo Atualização (*.gdb)"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        farq::ui::readableFileDialog(dialog);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
     };
     showMessage = [this](QMessageBox::Icon icon, const QString& text) {
         // A lone carriage return breaks the line where the message means it.
@@ -144,8 +156,21 @@ void TfrmLeitura::showStep(InstallStep step)
     Gauge1->setValue(view.gauge);
     lbLeitura->show();
     Gauge1->show();
+    // From the new edition's state on, the installation goes to its end.
+    if (step >= InstallStep::Updating)
+        btnCancelar->setEnabled(false);
     emit stepShown(lbLeitura->text(), Gauge1->value());
-    farq::ui::letWindowsPaint();
+}
+
+void TfrmLeitura::done(int result)
+{
+    // Closing while the edition is being installed asks it to stop, as
+    // "Cancelar" does, and the window stays until it has.
+    if (worker->running()) {
+        worker->cancel();
+        return;
+    }
+    QDialog::done(result);
 }
 
 void TfrmLeitura::resetSteps()
@@ -168,37 +193,62 @@ void TfrmLeitura::RzBitBtn2Click()
         return;
     }
 
-    farq::maintenance::InstallHooks hooks;
-    hooks.step = [this](InstallStep s) { showStep(s); };
-    // The busy cursor while the edition is copied and checked; the windows
-    // keep painting, clicks and keys wait until it is done.
+    // The installation runs on the worker's thread: the windows paint, and
+    // "Cancelar" stops it until the new edition starts to take the edition's
+    // place (nothing of the edition in use has changed until then).
     std::optional<farq::ui::BusyCursor> busy;
-    hooks.pulse = [] { farq::ui::letWindowsPaint(); };
+    const auto stopWhenCancelled = [this] {
+        if (worker->cancelRequested())
+            throw farq::maintenance::InstallError(farq::maintenance::kCancelledReason);
+    };
+    farq::maintenance::InstallHooks hooks;
+    hooks.step = [this, stopWhenCancelled](InstallStep s) {
+        // Shown first: from "Updating" on the button no longer takes a click,
+        // so a cancel the check below does not see was never offered.
+        worker->onWindowThread([this, s] { showStep(s); });
+        if (s <= InstallStep::Updating)
+            stopWhenCancelled();
+    };
+    hooks.pulse = stopWhenCancelled;
     hooks.confirmOlder = [this, &busy](int current, int incoming) {
-        busy.reset();
-        const bool yes = askConfirmation(olderEditionQuestion(current, incoming));
-        busy.emplace();
+        bool yes = false;
+        worker->onWindowThread([&] {
+            busy.reset();
+            yes = askConfirmation(olderEditionQuestion(current, incoming));
+            busy.emplace();
+        });
         return yes;
     };
     hooks.write = copyWrite;
-    farq::maintenance::InstallRequest request{
-        .source = edtPath->text(), .state = context_.shared.savedState, .target = context_.firstEdition};
+    // Without an edition open the new one becomes the user's first, in the
+    // user's data folder, with its own state.
+    const farq::maintenance::InstallRequest request{
+        .source = edtPath->text(), .state = context_.edition.params().state, .target = context_.firstEdition};
 
-    // The window lets its events run between steps: the button waits.
-    RzBitBtn2->setEnabled(false);
+    RzBitBtn2->hide();
+    btnCancelar->setEnabled(true);
+    btnCancelar->show();
+    struct Restore {
+        TfrmLeitura* w;
+        ~Restore()
+        {
+            w->btnCancelar->hide();
+            w->RzBitBtn2->show();
+        }
+    } restore{this};
     farq::maintenance::InstallResult result;
     try {
         busy.emplace();
-        result = farq::maintenance::installNewEdition(context_.edition, request, hooks);
+        worker->run([&](farq::ui::Worker&) {
+            result = farq::maintenance::installNewEdition(context_.edition, request, hooks);
+        });
         busy.reset();
     } catch (const farq::Error& e) {
         busy.reset();
-        RzBitBtn2->setEnabled(true);
         showMessage(QMessageBox::Warning, farq::maintenance::installFailureText(e.message()));
         resetSteps();
         return;
     }
-    RzBitBtn2->setEnabled(true);
     if (result.outcome == farq::maintenance::InstallResult::Outcome::Declined) {
         resetSteps();
         return;

@@ -15,19 +15,26 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
+namespace farq::ui {
+class Worker;
+}
+
 class TfrmLeitura : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmLeitura(farq::ui::WindowContext& context, QWidget* parent = nullptr);
     ~TfrmLeitura() override;
 
-    QLabel* Label2 = nullptr;         // title
-    QLabel* Image1 = nullptr;         // decoration
-    QPushButton* RzBitBtn2 = nullptr; // "Atualizar para nova edição"
-    QLabel* lbLeitura = nullptr;      // step text
-    QProgressBar* Gauge1 = nullptr;   // step counter, 0 to 4
-    QLineEdit* edtPath = nullptr;     // the chosen file
-    QLabel* Label1 = nullptr;         // "Caminho do arquivo de atualização", not shown
+    QLabel* Label2 = nullptr;           // title
+    QLabel* Image1 = nullptr;           // decoration
+    QPushButton* RzBitBtn2 = nullptr;   // "Atualizar para nova edição"
+    QLabel* lbLeitura = nullptr;        // step text
+    QProgressBar* Gauge1 = nullptr;     // step counter, 0 to 4
+    QLineEdit* edtPath = nullptr;       // the chosen file
+    QLabel* Label1 = nullptr;           // "Caminho do arquivo de atualização", not shown
+    QPushButton* btnCancelar = nullptr; // stops the installation before the edition is replaced
+    // Installs on a thread of its own (steps, cancel).
+    farq::ui::Worker* worker = nullptr;
 
     // The installation.
     void RzBitBtn2Click();
@@ -50,6 +57,9 @@ public:
 signals:
     // The step text and the gauge as they were just shown.
     void stepShown(const QString& text, int gauge);
+
+protected:
+    void done(int result) override;
 
 private:
     void showStep(farq::maintenance::InstallStep step);

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TfrmParametros::TfrmParametros(farq::Edition& edition, QWidget* parent)
     : QDialog(parent), editor_(std::make_unique<farq::ParametersEditor>(edition))
 {
@@ -57,9 +59,16 @@ TfrmParametros::TfrmParametros(farq::Edition& edition, QWidget* parent)
     view->setMinimumWidth(520);
     wwDBLookupCombo1->setModel(model);
     wwDBLookupCombo1->setView(view);
-    view->setColumnWidth(0, 60);
-    view->setColumnWidth(1, 220);
-    view->setColumnWidth(2, 90);
+    // Every column title reads whole ("ALIQUOTA GENÉRICO" too).
+    const QFontMetrics titles(view->horizontalHeader()->font());
+    const int widths[] = {60, 220, 90, 90};
+    int total = 0;
+    for (int c = 0; c < 4; ++c) {
+        const int title = titles.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 24;
+        view->setColumnWidth(c, std::max(widths[c], title));
+        total += view->columnWidth(c);
+    }
+    view->setMinimumWidth(std::max(520, total + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4));
     wwDBLookupCombo1->setModelColumn(0);
     farq::ui::limitDropDown(wwDBLookupCombo1);
     wwDBLookupCombo1->setCurrentIndex(currentRow);
@@ -80,7 +89,9 @@ void TfrmParametros::RzBitBtn1Click()
     try {
         if (!editor_->save())
             return;
-    } catch (const farq::DatabaseError& e) {
+    } catch (const farq::Error& e) {
+        // The engine's refusal, an edition that may only be read, a missing
+        // parameters row: each with its reason.
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Não foi possível salvar o estado.\n\n%1").arg(e.message()));
         return;

@@ -2,6 +2,8 @@
 
 #include "print/ui/print_preview.h"
 #include "shell/output_file.h"
+#include "widgets/desktop.h"
+#include "widgets/error_display.h"
 #include "widgets/gradient_panel.h"
 
 #include <QDate>
@@ -16,6 +18,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace farq::ui {
 namespace {
@@ -66,6 +70,7 @@ ChangeListPage::ChangeListPage(WindowContext& context, const maintenance::Change
         QFileDialog dialog(owner, QStringLiteral("Gerar .txt"), QString(), QStringLiteral("*.txt"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("txt"));
+        readableFileDialog(dialog);
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                        : QString();
     };
@@ -127,10 +132,21 @@ ChangeListPage::ChangeListPage(WindowContext& context, const maintenance::Change
     dbgrd1->setAlternatingRowColors(true);
     dbgrd1->verticalHeader()->hide();
     dbgrd1->verticalHeader()->setDefaultSectionSize(22);
-    dbgrd1->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {230, 230, 330, 120};
-    for (int i = 0; i < 4; ++i)
-        dbgrd1->setColumnWidth(i, widths[i]);
+    // The names share the room; the codes take their own width (and their
+    // titles').
+    QHeaderView* header = dbgrd1->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int i = 0; i < 3; ++i)
+        header->setSectionResizeMode(i, QHeaderView::Stretch);
+    const QFontMetrics cells(dbgrd1->font());
+    const QFontMetrics titles(header->font());
+    const QString codeSamples[] = {QStringLiteral("000.00000.0000"), QStringLiteral("0000000000")};
+    for (int i = 3; i < 5; ++i) {
+        const int width = std::max(cells.horizontalAdvance(codeSamples[i - 3]),
+                                   titles.horizontalAdvance(model_->headerData(i, Qt::Horizontal).toString()));
+        header->setSectionResizeMode(i, QHeaderView::Fixed);
+        dbgrd1->setColumnWidth(i, width + 24);
+    }
     layout->addWidget(dbgrd1, 1);
 
     connect(btn6, &QPushButton::clicked, this, &ChangeListPage::btn6Click);
@@ -151,14 +167,16 @@ void ChangeListPage::btn6Click()
     // The list closes before the new statement runs: a failure leaves it empty.
     rows_.clear();
     model_->removeRows(0, model_->rowCount());
-    rows_ = maintenance::readChangeList(context_.edition, list_,
-                                        maintenance::typedFilters(edt1->text(), edt2->text(), edt3->text()));
+    qint64 undecodable = 0;
+    rows_ = maintenance::readChangeList(
+        context_.edition, list_, maintenance::typedFilters(edt1->text(), edt2->text(), edt3->text()), &undecodable);
     for (const maintenance::ChangeRow& r : rows_) {
         QList<QStandardItem*> cells;
         for (const QString& text : maintenance::gridCells(r))
             cells << new QStandardItem(text);
         model_->appendRow(cells);
     }
+    ui::reportUndecodable(undecodable);
 }
 
 void ChangeListPage::btn1Click()

@@ -23,10 +23,23 @@ std::function<void(QPrintPreviewDialog&)>& previewHandler()
 std::function<QString(QWidget*)>& pdfPathChooser()
 {
     static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), QString(),
-                                            QStringLiteral("PDF (*.pdf)"));
+        // The dialog adds ".pdf" to a name without it (and asks before it
+        // replaces a file of that name).
+        QFileDialog dialog(parent, QStringLiteral("Salvar como PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        farq::ui::readableFileDialog(dialog);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
     };
     return chooser;
+}
+
+QString withPdfSuffix(const QString& path)
+{
+    if (path.isEmpty() || path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return path;
+    return path + QStringLiteral(".pdf");
 }
 
 namespace {
@@ -70,7 +83,7 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
         pdf->setObjectName(QStringLiteral("SavePdf"));
         pdf->setToolTip(QStringLiteral("Salvar o relatório como PDF"));
         QObject::connect(pdf, &QAction::triggered, &preview, [&job, &preview, &showMessage] {
-            const QString path = pdfPathChooser()(&preview);
+            const QString path = withPdfSuffix(pdfPathChooser()(&preview));
             if (path.isEmpty())
                 return;
             QString error;

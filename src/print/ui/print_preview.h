@@ -23,5 +23,7 @@ std::function<void(QPrintPreviewDialog&)>& previewHandler();
 // Asks where the preview's "Salvar PDF" writes (empty: cancelled);
 // replaceable for tests.
 std::function<QString(QWidget* parent)>& pdfPathChooser();
+// The name the PDF is written to: ".pdf" added to a name without it.
+QString withPdfSuffix(const QString& path);
 
 } // namespace farq::print::ui

@@ -3,6 +3,10 @@
 #include "catalogue/edition.h"
 #include "catalogue/state_rules.h"
 #include "print/ui/print_preview.h"
+#include "shell/interruption.h"
+#include "widgets/desktop.h"
+#include "widgets/error_display.h"
+#include "widgets/worker.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -23,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -34,7 +40,18 @@ const QString kWindowTitle = QStringLiteral("Relatório de Preços");
 
 // A range list: the clear names of its entries; the text shown, typed or
 // chosen, is the bound.
-QComboBox* rangeList(const char* name, const std::vector<reports::RangeEntry>& entries, QWidget* parent)
+// The names of a range, one model for its two lists ("de" and "até"): tens
+// of thousands of names are set at once, not added one by one.
+QStringListModel* rangeNames(const std::vector<reports::RangeEntry>& entries, QObject* parent)
+{
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (const reports::RangeEntry& e : entries)
+        names << e.name;
+    return new QStringListModel(names, parent);
+}
+
+QComboBox* rangeList(const char* name, QStringListModel* names, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
@@ -42,8 +59,13 @@ QComboBox* rangeList(const char* name, const std::vector<reports::RangeEntry>& e
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(16);
     combo->setMinimumWidth(380);
-    for (const reports::RangeEntry& e : entries)
-        combo->addItem(e.name, e.code);
+    // The box is not measured against every name, and the list takes every
+    // row as high as the first.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(40);
+    if (auto* view = qobject_cast<QListView*>(combo->view()))
+        view->setUniformItemSizes(true);
+    combo->setModel(names);
     combo->setCurrentIndex(-1);
     combo->clearEditText();
     combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
@@ -129,6 +151,7 @@ void TFFarRelatorioPreco::FormCreate()
     ESTADO->setView(view);
     ESTADO->setModelColumn(0);
     ESTADO->setMinimumWidth(200);
+    farq::ui::limitDropDown(ESTADO); // twelve rows, the rest scroll
     choices->addWidget(Label8, 0, 1);
     choices->addWidget(ESTADO, 1, 1);
 
@@ -153,6 +176,10 @@ void TFFarRelatorioPreco::FormCreate()
         l->installEventFilter(this);
         l->setCursor(Qt::PointingHandCursor);
     }
+    // A kind without a price type to choose (solutions) hides the boxes.
+    for (QWidget* w : {static_cast<QWidget*>(CheckBox1), static_cast<QWidget*>(CheckBox2),
+                       static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7)})
+        w->setVisible(kind.priceTypeShown);
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { boxClicked(CheckBox1); });
     connect(CheckBox2, &QCheckBox::clicked, this, [this] { boxClicked(CheckBox2); });
     choices->setVerticalSpacing(2);
@@ -170,10 +197,17 @@ void TFFarRelatorioPreco::FormCreate()
     Label4 = label("Label4", QStringLiteral("até"), this);
     const std::vector<reports::RangeEntry> products = reports::loadProductRange(edition, kind_);
     const std::vector<reports::RangeEntry> laboratories = reports::loadLaboratoryRange(edition, kind_);
-    wwDBLookupCombo1 = rangeList("wwDBLookupCombo1", products, this);
-    wwDBLookupCombo2 = rangeList("wwDBLookupCombo2", products, this);
-    wwDBLookupCombo4 = rangeList("wwDBLookupCombo4", laboratories, this);
-    wwDBLookupCombo3 = rangeList("wwDBLookupCombo3", laboratories, this);
+    qint64 undecodable = 0;
+    for (const auto* list : {&products, &laboratories})
+        for (const reports::RangeEntry& e : *list)
+            undecodable += e.undecodable;
+    ui::reportUndecodable(undecodable);
+    QStringListModel* productNames = rangeNames(products, this);
+    QStringListModel* laboratoryNames = rangeNames(laboratories, this);
+    wwDBLookupCombo1 = rangeList("wwDBLookupCombo1", productNames, this);
+    wwDBLookupCombo2 = rangeList("wwDBLookupCombo2", productNames, this);
+    wwDBLookupCombo4 = rangeList("wwDBLookupCombo4", laboratoryNames, this);
+    wwDBLookupCombo3 = rangeList("wwDBLookupCombo3", laboratoryNames, this);
     const std::pair<QLabel*, QComboBox*> rows[] = {
         {Label1, wwDBLookupCombo1}, {Label2, wwDBLookupCombo2}, {Label3, wwDBLookupCombo4}, {Label4, wwDBLookupCombo3}};
     int r = 0;
@@ -203,6 +237,7 @@ void TFFarRelatorioPreco::FormCreate()
     connect(BitBtn1, &QPushButton::clicked, this, &TFFarRelatorioPreco::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFFarRelatorioPreco::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFFarRelatorioPreco::BitBtn3Click);
+    worker = new farq::ui::Worker(this);
 
     // The states, the list starting on the saved state.
     states_ = price::loadStates(edition.db());
@@ -212,7 +247,7 @@ void TFFarRelatorioPreco::FormCreate()
         auto* name = new QStandardItem(s.descricao.trimmed());
         name->setData(s.estado, Qt::UserRole);
         stateModel_->appendRow({name, new QStandardItem(locale.toString(s.aliquota))});
-        if (s.estado == context_.shared.savedState.trimmed())
+        if (s.estado == edition.savedState())
             saved = stateModel_->rowCount() - 1;
     }
     ESTADO->setCurrentIndex(saved);
@@ -269,33 +304,44 @@ std::optional<reports::PriceReport> TFFarRelatorioPreco::makeReport()
         ESTADO->setFocus();
         return std::nullopt;
     }
-    // A whole family takes a moment: the rows read so far, and a way out.
+    // A whole family takes a moment: the rows are read on the worker's
+    // thread; the window shows how many so far and offers a way out.
     QProgressDialog progress(QStringLiteral("Lendo os preços do relatório..."), QStringLiteral("Cancelar"), 0, 0, this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
+    connect(&progress, &QProgressDialog::canceled, worker, &farq::ui::Worker::cancel);
+    const QMetaObject::Connection shown =
+        connect(worker, &farq::ui::Worker::progressed, &progress, [&progress](qint64 rows) {
+            progress.setLabelText(QStringLiteral("Lendo os preços do relatório: %L1 linhas").arg(rows));
+            progress.setValue(0);
+        });
     // Nothing else is asked of the window until the report is made.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Busy {
         QList<QPushButton*> buttons;
-        explicit Busy(QList<QPushButton*> b) : buttons(std::move(b))
+        QMetaObject::Connection shown;
+        Busy(QList<QPushButton*> b, QMetaObject::Connection c) : buttons(std::move(b)), shown(c)
         {
             for (QPushButton* x : buttons)
                 x->setEnabled(false);
         }
         ~Busy()
         {
+            QObject::disconnect(shown);
             for (QPushButton* x : buttons)
                 x->setEnabled(true);
             QApplication::restoreOverrideCursor();
         }
-    } busy({BitBtn1, BitBtn2, BitBtn3});
-    return reports::runReport(context_.edition, o, QLocale(), [&progress](qsizetype rows) {
-        progress.setLabelText(QStringLiteral("Lendo os preços do relatório: %L1 linhas").arg(rows));
-        progress.setValue(0);
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
+    } busy({BitBtn1, BitBtn2, BitBtn3}, shown);
+    std::optional<reports::PriceReport> report;
+    worker->run([&](farq::ui::Worker& work) {
+        report = reports::runReport(context_.edition, o, QLocale(), [&work](qsizetype rows) {
+            work.report(rows, 0);
+            return !work.cancelRequested() && !interruption::requested();
+        });
     });
+    return report;
 }
 
 std::optional<print::PrintJob> TFFarRelatorioPreco::reportJob()
@@ -303,6 +349,7 @@ std::optional<print::PrintJob> TFFarRelatorioPreco::reportJob()
     const std::optional<reports::PriceReport> report = makeReport();
     if (!report)
         return std::nullopt;
+    ui::reportUndecodable(report->undecodable);
     return reports::reportPrintJob(*report, today());
 }
 

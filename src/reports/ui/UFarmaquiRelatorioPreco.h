@@ -5,6 +5,7 @@
 // it on the default printer. The report itself is reports/price_report.h.
 #include "reports/price_report.h"
 #include "widgets/window_context.h"
+#include "widgets/worker.h"
 
 #include <QDialog>
 
@@ -58,6 +59,8 @@ public:
     std::function<QString(const farq::print::PrintJob& job)> printJob;
     // The print date.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
+    // Makes the report on a thread of its own (progress, cancel).
+    farq::ui::Worker* worker = nullptr;
 
     // The report the controls ask for.
     farq::reports::ReportOptions options() const;

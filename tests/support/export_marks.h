@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the export tests.
+// The export marks an edition holds, for the export tests.
 #include "catalogue/edition.h"
 
 namespace farq::test {
