@@ -104,9 +104,14 @@ farq_install_system_files(FILES ${FARQ_PACKAGING_SOURCE}/copyright ${FARQ_PACKAG
 
 # CPack: one Debian package, its dependencies from the libraries the
 # programs link (dpkg-shlibdeps) and what they load as they run: the
-# embedded engine, the toolkit's Portuguese texts, the Liberation fonts.
+# embedded engine, the toolkit's Portuguese texts, the Liberation fonts and
+# Comic Neue (the tab captions).
 set(FARQ_PACKAGE_MAINTAINER "Equipe Farmaquion <farmaquion@example.com>"
     CACHE STRING "The Maintainer field of the Debian package")
+# cpack and an install build nothing first (scripts/package.sh builds what the
+# package ships): otherwise make would look at every test and benchmark of
+# the tree before each package.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME farmaquion)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -122,15 +127,16 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Consulta de medicamentos, materiais hospitalares e soluções parenterais,
 com seus laboratórios, apresentações, códigos (próprio, EAN, TISS, TUSS)
 e preços regulados por estado; impressão, relatório de preços e
-exportação de arquivos de preços. Cada edição é um banco Firebird aberto
-sem servidor. Traz a janela (farmaquion), o companheiro de linha de
-comando (farmaquion-cli) e os manuais em PDF.")
+exportação de arquivos de preços. Cada edição é um banco Firebird, aberto
+sem servidor ou servido por um servidor Firebird. Traz a janela
+(farmaquion), o companheiro de linha de comando (farmaquion-cli) e os
+manuais em PDF.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FARQ_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-translations-l10n, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-translations-l10n, fonts-liberation, fonts-comic-neue")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -3,7 +3,11 @@
 # install rules (cpack -G DEB) and checks it with lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh # the packages, and the build folder configured
+
+# What the package ships: the two programs, the manuals, the menu entry's
+# icons and the manual pages (cpack itself builds nothing).
+cmake --build build -j"$(nproc)" --target farmaquion farmaquion-cli manuais pacote-arquivos
 
 rm -f build/pacote/farmaquion_*_amd64.deb
 (cd build && cpack -G DEB)

@@ -18,12 +18,19 @@ check() { # check DESCRIPTION COMMAND...
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/farq-pacote-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# What runs in the background (the editions' generation, lintian) ends first.
+trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$work"' EXIT
 
 # Lock files in a folder of the test's own.
 export FIREBIRD_LOCK=$work/travas
 mkdir -p "$FIREBIRD_LOCK"
 unset FIREBIRD
+
+# The editions the extracted program installs, made while cpack runs.
+"$GERAR" --edicao 812 --linhas 400 --estado SP "$work/recebida.gdb" >"$work/gerar1.log" 2>&1 &
+gerar1=$!
+"$GERAR" --edicao 813 --linhas 300 --estado RJ "$work/outra.gdb" >"$work/gerar2.log" 2>&1 &
+gerar2=$!
 
 echo "== cpack"
 if ! (cd "$BUILD" && cpack -G DEB -B "$work/pacote" >"$work/cpack.log" 2>&1); then
@@ -59,9 +66,15 @@ check "nenhum FARQDB.GDB no pacote" bash -c "! grep -i 'FARQDB' '$work/files'"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for d in libfbclient2 libqt6widgets6 libqt6printsupport6 firebird3.0-server-core qt6-translations-l10n \
-  fonts-liberation; do
+  fonts-liberation fonts-comic-neue; do
   check "Depends nomeia $d" grep -q "\\b$d\\b" <<<"$depends"
 done
+
+# lintian reads the package while the extracted programs run.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" >"$work/lintian" 2>&1 &
+  lintian_pid=$!
+fi
 
 root=$work/raiz
 dpkg-deb -x "$deb" "$root"
@@ -94,8 +107,11 @@ done <"$work/commands"
 find "$root" | sort >"$work/tree-before"
 
 echo "== o farmaquion-cli extraído"
-"$GERAR" --edicao 812 --linhas 400 --estado SP "$work/recebida.gdb" >/dev/null 2>&1
-"$GERAR" --edicao 813 --linhas 300 --estado RJ "$work/outra.gdb" >/dev/null 2>&1
+wait "$gerar1"
+made1=$?
+wait "$gerar2"
+made2=$?
+check "as edições recebidas foram geradas ($(cat "$work/gerar1.log" "$work/gerar2.log"))" test "$made1$made2" = 00
 
 "$cli" estado >"$work/saida" 2>"$work/err"
 code=$?
@@ -130,9 +146,9 @@ check "a pasta de dados não foi tocada" test "$("$cli" --banco "$XDG_DATA_HOME/
 find "$root" | sort >"$work/tree-after"
 check "nada gravado dentro da árvore do pacote" cmp -s "$work/tree-before" "$work/tree-after"
 
-if command -v lintian >/dev/null; then
+if [ -n "${lintian_pid:-}" ]; then
   echo "== lintian"
-  lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" >"$work/lintian" 2>&1
+  wait "$lintian_pid"
   code=$?
   cat "$work/lintian"
   check "lintian sem erros" test "$code" = 0
