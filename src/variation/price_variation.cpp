@@ -397,13 +397,62 @@ std::vector<const VariationRow*> filterRows(const std::vector<VariationRow>& row
     return out;
 }
 
+// ------------------------------------------------------------------ grid order
+
+void sortByColumn(std::vector<const VariationRow*>& rows, int column, bool descending)
+{
+    if (column < 0 || column >= kGridHeadings.size())
+        return;
+    // One key per row, worked out once: a number, or a text; none goes last.
+    struct Key {
+        bool present = true;
+        double number = 0;
+        QString text;
+    };
+    auto keyOf = [column](const VariationRow& r) -> Key {
+        auto number = [](const auto& value) {
+            return value ? Key{.present = true, .number = double(*value), .text = {}} : Key{.present = false};
+        };
+        switch (column) {
+        case 0: return {.text = r.code};
+        case 1: return {.text = foldText(r.product)};
+        case 2: return {.text = foldText(r.laboratory)};
+        case 3: return {.text = foldText(r.presentation)};
+        case 4: return number(r.before);
+        case 5: return number(r.after);
+        case 6: return number(r.percent);
+        default: return {.text = foldText(changeLabel(r.change))};
+        }
+    };
+    std::vector<std::pair<Key, const VariationRow*>> keyed;
+    keyed.reserve(rows.size());
+    for (const VariationRow* r : rows)
+        keyed.emplace_back(keyOf(*r), r);
+    const bool numeric = column >= 4 && column <= 6;
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        if (a.first.present != b.first.present)
+            return a.first.present;
+        if (!a.first.present)
+            return false;
+        const int c = numeric ? (a.first.number < b.first.number   ? -1
+                                 : a.first.number > b.first.number ? 1
+                                                                   : 0)
+                              : a.first.text.compare(b.first.text);
+        return descending ? c > 0 : c < 0;
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[i].second;
+}
+
 // ------------------------------------------------------------------ summary
 
 VariationSummary summarize(const std::vector<const VariationRow*>& rows)
 {
     VariationSummary s;
-    double sum = 0.0;
-    int counted = 0;
+    // Summed in one order whatever the rows' (a sorted grid gives the same mean).
+    std::vector<double> percents;
+    // Of two equal changes the lower code is named.
+    auto before = [](const VariationRow* a, const VariationRow* b) { return a->code < b->code; };
     for (const VariationRow* r : rows) {
         switch (r->change) {
         case Change::New: ++s.added; continue;
@@ -416,15 +465,24 @@ VariationSummary summarize(const std::vector<const VariationRow*>& rows)
             ++s.fell;
         if (!r->percent)
             continue;
-        sum += *r->percent;
-        ++counted;
-        if (*r->percent > 0 && (!s.largestRise || *r->percent > *s.largestRise->percent))
+        percents.push_back(*r->percent);
+        const double p = *r->percent;
+        if (p > 0
+            && (!s.largestRise || p > *s.largestRise->percent
+                || (p == *s.largestRise->percent && before(r, s.largestRise))))
             s.largestRise = r;
-        if (*r->percent < 0 && (!s.largestFall || *r->percent < *s.largestFall->percent))
+        if (p < 0
+            && (!s.largestFall || p < *s.largestFall->percent
+                || (p == *s.largestFall->percent && before(r, s.largestFall))))
             s.largestFall = r;
     }
-    if (counted > 0)
-        s.meanPercent = sum / counted;
+    if (!percents.empty()) {
+        std::sort(percents.begin(), percents.end());
+        double sum = 0.0;
+        for (const double p : percents)
+            sum += p;
+        s.meanPercent = sum / double(percents.size());
+    }
     return s;
 }
 
