@@ -219,7 +219,10 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
     now = {};
 
     // The gone rows, named from the earlier edition: only the rows of their
-    // products are read again, a few hundred products a statement.
+    // products are read again, a few hundred products a statement. The
+    // products are named on the products' side of the join, so that the
+    // engine reaches each one by its key and then its rows by their product
+    // (named on the price rows' side, it joins every product first).
     QStringList goneProducts;
     {
         QSet<QString> products;
@@ -236,7 +239,7 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
         for (const QString& p : goneProducts.mid(from, kProductsPerStatement))
             quoted << sqlQuote(p);
         const QString sql =
-            goneQuery + QStringLiteral(" and P.FARPREMEDIC in (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+            goneQuery + QStringLiteral(" and M.FARMEDCODIGO in (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
         if (!readRows(earlier.db(), sql,
                       [&](const DataSet& batch, std::size_t i, const Columns& c) {
                           QString code = codeOf(batch, i, c);
