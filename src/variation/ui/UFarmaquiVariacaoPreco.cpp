@@ -9,6 +9,7 @@
 #include "variation/variation_print.h"
 #include "widgets/gradient_panel.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,12 +150,26 @@ QLabel* whiteLabel(const QString& text, QWidget* parent)
     return l;
 }
 
+// White bold text on the panel's gradient. Through the palette, not a style
+// sheet: a style sheet's colour would paint the radio button's dot and the
+// box's tick white on their white field too.
+void whiteText(QAbstractButton* button)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    button->setPalette(palette);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(10);
+    font.setBold(true);
+    button->setFont(font);
+}
+
 QCheckBox* whiteBox(const char* name, const QString& text, QWidget* parent)
 {
     auto* b = new QCheckBox(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setChecked(true);
-    b->setStyleSheet(QStringLiteral("QCheckBox { color: white; font: bold 10pt \"Arial\"; }"));
+    whiteText(b);
     return b;
 }
 
@@ -205,7 +220,7 @@ TFFarVariacaoPreco::TFFarVariacaoPreco(WindowContext& context, QWidget* parent)
     rbPfab = new QRadioButton(QStringLiteral("PFAB"), panel);
     rbPfab->setObjectName(QStringLiteral("rbPfab"));
     for (QRadioButton* r : {rbPmc, rbPfab}) {
-        r->setStyleSheet(QStringLiteral("QRadioButton { color: white; font: bold 10pt \"Arial\"; }"));
+        whiteText(r);
         line1->addWidget(r);
     }
     // Materials and solutions pages show factory prices only.
