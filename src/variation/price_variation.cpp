@@ -166,7 +166,7 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
     bool cancelled = false;
     try {
         cancelled = !readRows(
-            current.db(), familyRowsQuery(current.db(), *family, true),
+            current.db(), familyRowsWithNamesQuery(current.db(), *family),
             [&](const DataSet& batch, std::size_t i, const Columns& c) {
                 now.push_back({codeOf(batch, i, c), currentPricer.cents(batch.row(i)),
                                batch.at(i, c.productName).toText(), batch.at(i, c.labName).toText(),
@@ -193,6 +193,15 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
     // A row whose price is the same is dropped before its names are decoded.
     const Crypt& crypt = current.crypt();
     result.comparedRows = qint64(now.size());
+    // Laboratories and products come back row after row: each name is
+    // decoded once.
+    QHash<QString, QString> decoded;
+    auto decodeOnce = [&](const QString& stored) {
+        const auto known = decoded.constFind(stored);
+        if (known != decoded.cend())
+            return *known;
+        return *decoded.insert(stored, crypt.decode(stored).trimmed());
+    };
     for (CurrentRow& r : now) {
         const auto found = before.find(r.code);
         if (found != before.end()) {
@@ -211,8 +220,8 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
         } else {
             row.change = Change::New;
         }
-        row.product = crypt.decode(r.product).trimmed();
-        row.laboratory = crypt.decode(r.laboratory).trimmed();
+        row.product = decodeOnce(r.product);
+        row.laboratory = decodeOnce(r.laboratory);
         row.presentation = crypt.decode(r.presentation).trimmed();
         result.rows.push_back(std::move(row));
     }
@@ -233,7 +242,7 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
         goneProducts.sort();
     }
     const Crypt& earlierCrypt = earlier.crypt();
-    const QString goneQuery = familyRowsQuery(earlier.db(), *family, true);
+    const QString goneQuery = familyRowsWithNamesQuery(earlier.db(), *family);
     for (qsizetype from = 0; from < goneProducts.size(); from += kProductsPerStatement) {
         QStringList quoted;
         for (const QString& p : goneProducts.mid(from, kProductsPerStatement))
