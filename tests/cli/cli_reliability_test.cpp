@@ -11,6 +11,7 @@
 #include "shell/text_fold.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
+#include "support/held_change.h"
 #include "support/raw_process.h"
 #include "support/small_disk.h"
 
@@ -199,10 +200,7 @@ TEST(Reliability, LockFolderThatCannotBeUsedIsAMessageNotACrash)
 TEST(Reliability, SavingTheStateWaitsForAnotherProgramsChangeAndWins)
 {
     const QString edition = test::editionCopy(test::clearEdition(80));
-    Edition holder;
-    holder.open(edition);
-    auto hold = holder.db().begin(EditionDatabase::Transaction::Kind::ReadWrite);
-    hold.execute(QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'RJ'"));
+    test::HeldChange holder(edition, test::kHeldStateChange);
 
     Edition saver;
     saver.open(edition);
@@ -217,7 +215,7 @@ TEST(Reliability, SavingTheStateWaitsForAnotherProgramsChangeAndWins)
         }
     });
     QThread::msleep(500);
-    hold.commit(); // the first program's change lands while the second waits
+    holder.commit(); // the first program's change lands while the second waits
     other.join();
     EXPECT_TRUE(saved) << qPrintable(failure);
     EXPECT_EQ(savedState(edition), QStringLiteral("MG"));
@@ -249,10 +247,7 @@ TEST(Reliability, EstadoCommandsAtOnceAllSucceed)
 TEST(Reliability, SavingTheStateGivesUpOnARowHeldForGood)
 {
     const QString edition = test::editionCopy(test::clearEdition(80));
-    Edition holder;
-    holder.open(edition);
-    auto hold = holder.db().begin(EditionDatabase::Transaction::Kind::ReadWrite);
-    hold.execute(QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'RJ'"));
+    test::HeldChange holder(edition, test::kHeldStateChange);
     Edition saver;
     saver.open(edition);
     // A bound of a few seconds here; the programs wait kStateWriteBound.
@@ -268,7 +263,7 @@ TEST(Reliability, SavingTheStateGivesUpOnARowHeldForGood)
         EXPECT_TRUE(e.message().contains(QStringLiteral("não terminou em 2 segundos"))) << qPrintable(e.message());
     }
     EXPECT_LT(timer.elapsed(), (bound + std::chrono::seconds(20)).count() * 1000);
-    hold.rollback();
+    holder.rollback();
     EXPECT_EQ(savedState(edition), QStringLiteral("SP"));
 }
 

@@ -426,8 +426,9 @@ TEST(PrintPdf, AChartBandNeverBreaksOverTwoPages)
             const std::optional<QRectF>& band = pages[p].chartMm;
             if (band) {
                 chartPages.push_back(int(p));
-                if (c.linesAbove >= 0)
+                if (c.linesAbove >= 0) {
                     EXPECT_EQ(c.afterLine - printed.size(), c.linesAbove);
+                }
                 EXPECT_GE(band->height(), 40);
                 // Under the header band, above the bottom margin.
                 EXPECT_GT(band->top(), 0);

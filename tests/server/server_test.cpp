@@ -58,24 +58,8 @@ test::CliRun cliAs(const QString& user, const QString& password, const QStringLi
 
 // One server for the suite; cases that stop or reconfigure a server start
 // their own.
-class Served : public ::testing::Test {
+class Served : public test::ServedSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server_ = new FirebirdServer;
-        QString error;
-        if (!server_->start(&error)) {
-            delete server_;
-            server_ = nullptr;
-            startError_ = error;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(server_) << qPrintable(startError_); }
 
     // A fresh edition on the server, the reader granted the programs'
     // rights and the read-only user SELECT alone.
@@ -105,12 +89,7 @@ protected:
             .text(QStringLiteral("FARPARAESTADO"))
             .trimmed();
     }
-
-    static FirebirdServer* server_;
-    static QString startError_;
 };
-FirebirdServer* Served::server_ = nullptr;
-QString Served::startError_;
 
 const QStringList kPage = {"consulta", "medicamentos-laboratorio", "--laboratorio", "001", "--estado", "SP"};
 

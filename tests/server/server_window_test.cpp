@@ -39,26 +39,13 @@ struct NoPasswordInEnvironment {
     }
 };
 
-class ServedWindow : public ::testing::Test {
+class ServedWindow : public test::ServedSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server_ = new FirebirdServer;
-        QString error;
-        if (!server_->start(&error)) {
-            delete server_;
-            server_ = nullptr;
-            startError_ = error;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(server_) << qPrintable(startError_);
+        ServedSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         remote = server_->remote(test::editionCopy(test::clearEdition()));
         EditionDatabase db;
         db.connect(remote, {QLatin1String(FirebirdServer::kAdmin), QLatin1String(FirebirdServer::kAdminPassword)});
@@ -66,14 +53,10 @@ protected:
     }
     void TearDown() override { ui::loginAsker() = saved; }
 
-    static FirebirdServer* server_;
-    static QString startError_;
     QString remote;
     NoPasswordInEnvironment clean;
     ui::LoginAsker saved = ui::loginAsker();
 };
-FirebirdServer* ServedWindow::server_ = nullptr;
-QString ServedWindow::startError_;
 
 TEST_F(ServedWindow, TheLoginDialogAsksAgainAfterARefusedLogin)
 {

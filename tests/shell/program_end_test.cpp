@@ -6,6 +6,7 @@
 #include "shell/database.h"
 #include "support/cli_run.h"
 #include "support/edition_fixture.h"
+#include "support/held_change.h"
 #include "support/scoped_environment.h"
 
 #include <QDir>
@@ -179,11 +180,8 @@ TEST(ProgramEnd, CtrlCDuringAnExportStopsWithOneAndLeavesNoFile)
 TEST(ProgramEnd, CtrlCWhileEstadoWaitsStopsWithOneAndSavesNothing)
 {
     const QString edition = test::editionCopy(test::clearEdition(60));
-    Edition holder;
-    holder.open(edition);
     // estado MG waits on the parameters row this test holds changed.
-    auto hold = holder.db().begin(EditionDatabase::Transaction::Kind::ReadWrite);
-    hold.execute(QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'RJ'"));
+    test::HeldChange holder(edition, test::kHeldStateChange);
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         QProcess run;
@@ -205,7 +203,7 @@ TEST(ProgramEnd, CtrlCWhileEstadoWaitsStopsWithOneAndSavesNothing)
         EXPECT_EQ(run.exitCode(), 1);
         EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError()).contains(QStringLiteral("interrompido")));
     }
-    hold.rollback();
+    holder.rollback();
     EXPECT_EQ(holder.db()
                   .query(QStringLiteral("select FARPARAESTADO from FARPARAMETROS"))
                   .row(0)
@@ -260,11 +258,7 @@ TEST(ProgramEnd, AStartTheEngineDoesNotAnswerSaysWhichFileAndFolderAndEnds)
     {
         SCOPED_TRACE("a lock held by another connection");
         const QString edition = test::editionCopy(test::clearEdition(60));
-        Edition holder;
-        holder.open(edition);
-        holder.db().execute(QStringLiteral("UPDATE FARESTADOS SET ALIQUOTAGENERICO = NULL"));
-        auto hold = holder.db().begin(EditionDatabase::Transaction::Kind::ReadWrite);
-        hold.execute(QStringLiteral("UPDATE FARESTADOS SET DESCRICAO = DESCRICAO WHERE ESTADO = 'MG'"));
+        const test::HeldStartUpgrade held(edition);
         const test::CliRun r =
             test::runCli({QStringLiteral("--banco"), edition, QStringLiteral("estado")}, int(patience.count()) * 1000);
         EXPECT_EQ(r.code, 1) << qPrintable(r.err);

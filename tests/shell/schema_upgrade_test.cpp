@@ -2,6 +2,7 @@
 #include "catalogue/state_rules.h"
 #include "shell/database.h"
 #include "support/edition_fixture.h"
+#include "support/held_change.h"
 #include "support/upgrade_state.h"
 
 #include <gtest/gtest.h>
@@ -197,11 +198,7 @@ TEST(SchemaUpgrade, AfterANewEditionTheProbeWaitsForTheNextStart)
 TEST(SchemaUpgrade, AStartCancelledAtItsBoundGivesItsThreadBack)
 {
     const QString path = test::editionCopy(test::clearEdition(60));
-    EditionDatabase holder;
-    holder.connect(path);
-    holder.execute(QStringLiteral("UPDATE FARESTADOS SET ALIQUOTAGENERICO = NULL"));
-    auto hold = holder.begin(EditionDatabase::Transaction::Kind::ReadWrite);
-    hold.execute(QStringLiteral("UPDATE FARESTADOS SET DESCRICAO = DESCRICAO WHERE ESTADO = 'MG'"));
+    test::HeldStartUpgrade held(path);
 
     bool timedOut = false;
     try {
@@ -217,10 +214,10 @@ TEST(SchemaUpgrade, AStartCancelledAtItsBoundGivesItsThreadBack)
         EXPECT_FALSE(e.stuck()) << qPrintable(e.message());
     }
     EXPECT_TRUE(timedOut);
-    hold.rollback();
+    held.rollback();
     // The edition is left for the next start to finish.
-    upgradeAtStart(holder);
-    EXPECT_EQ(holder.query(QStringLiteral("select count(*) N from FARESTADOS where ALIQUOTAGENERICO is null"))
+    upgradeAtStart(held.db());
+    EXPECT_EQ(held.db().query(QStringLiteral("select count(*) N from FARESTADOS where ALIQUOTAGENERICO is null"))
                   .row(0)
                   .integer(QStringLiteral("N")),
               0);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace farq::test {
@@ -54,6 +56,31 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     int port_ = 0;
+};
+
+// One server for a suite of cases: started before the first, ended after the
+// last; each case fails at once, with the reason, when it could not start.
+class ServedSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server_ = new FirebirdServer;
+        QString error;
+        if (!server_->start(&error)) {
+            delete server_;
+            server_ = nullptr;
+            startError_ = error;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(server_) << qPrintable(startError_); }
+
+    static inline FirebirdServer* server_ = nullptr;
+    static inline QString startError_;
 };
 
 // Runs one isql script through the embedded engine on the private root
