@@ -60,7 +60,6 @@ test::CliRun cliAs(const QString& user, const QString& password, const QStringLi
 // their own.
 class Served : public test::ServedSuite {
 protected:
-
     // A fresh edition on the server, the reader granted the programs'
     // rights and the read-only user SELECT alone.
     static QString servedCopy(const gen::GeneratorOptions& options = test::codedEdition(300), QString* file = nullptr)

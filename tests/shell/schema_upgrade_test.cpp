@@ -217,7 +217,8 @@ TEST(SchemaUpgrade, AStartCancelledAtItsBoundGivesItsThreadBack)
     held.rollback();
     // The edition is left for the next start to finish.
     upgradeAtStart(held.db());
-    EXPECT_EQ(held.db().query(QStringLiteral("select count(*) N from FARESTADOS where ALIQUOTAGENERICO is null"))
+    EXPECT_EQ(held.db()
+                  .query(QStringLiteral("select count(*) N from FARESTADOS where ALIQUOTAGENERICO is null"))
                   .row(0)
                   .integer(QStringLiteral("N")),
               0);

@@ -51,8 +51,7 @@ public:
     explicit HeldStartUpgrade(const QString& edition)
         : HeldChange(withGenericRateToFill(edition),
                      QStringLiteral("UPDATE FARESTADOS SET DESCRICAO = DESCRICAO WHERE ESTADO = 'MG'"))
-    {
-    }
+    {}
 };
 
 } // namespace farq::test
