@@ -215,8 +215,10 @@ void FirebirdServer::stop()
 {
     if (!running())
         return;
+    // A server with a client still reading may not end on SIGTERM for a long
+    // while; after 5 s it is ended as a service manager would end it.
     d->process.terminate();
-    if (!d->process.waitForFinished(15000))
+    if (!d->process.waitForFinished(5000))
         kill();
 }
 
