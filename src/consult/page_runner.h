@@ -57,6 +57,13 @@ struct PageData {
 };
 // family: the family the page was opened for (null: the page's own).
 PageData loadPageData(Edition& edition, const PageDescription& page, QChar family = {});
+// The same data, but each list holds only the entries whose code (trimmed) is
+// the one given at its lookup's place in `keptCodes` (none for an empty or
+// missing code): the command line names its entries by code and never shows
+// a whole list. Each list is read a batch at a time and kept nowhere whole;
+// its names that could not be decoded are all counted, as above.
+PageData loadPageData(Edition& edition, const PageDescription& page, QChar family,
+                      const std::vector<QString>& keptCodes);
 
 // The choices of the search strip, in the window's or the command line's terms.
 struct PageInputs {

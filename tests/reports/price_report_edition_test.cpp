@@ -7,8 +7,11 @@
 #include "shell/database.h"
 #include "support/edition_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -301,4 +304,74 @@ TEST(ReportClearAndCoded, TheSameCatalogueGivesTheSameReport)
         EXPECT_GT(a->rows, 0);
         EXPECT_EQ(reportText(*a).toStdString(), reportText(*b).toStdString()) << rowQuery(o, false).toStdString();
     }
+}
+
+// The report read a row at a time, its rows ordered through run files when
+// they pass the memory given, is the report made whole in memory; the run
+// files never show in the temporary folder, not even while they are read.
+TEST(ReportStream, RowsOrderedThroughRunFilesGiveTheReportMadeInMemory)
+{
+    QTemporaryDir temporary;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const QDir tmp(temporary.path());
+    // The report's own (the engine keeps sort files of its own there too).
+    auto entries = [&] {
+        return tmp.entryList({QStringLiteral("farq-relatorio-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    };
+    const ReportOptions cases[] = {
+        {.state = QStringLiteral("SP")},
+        {.order = ReportOrder::Laboratory, .state = QStringLiteral("MG"), .type = price::PriceType::PMC},
+        {.productTo = QStringLiteral("M"),
+         .laboratoryFrom = QStringLiteral("Indústria"),
+         .state = QStringLiteral("RJ")},
+        {.kind = QLatin1Char('I'), .state = QStringLiteral("ZF"), .type = price::PriceType::PMC},
+    };
+    for (const int number : {811, 812}) {
+        Edition edition;
+        edition.open(test::editionCopy(reportEdition(number, 600)));
+        for (const ReportOptions& o : cases) {
+            SCOPED_TRACE(number);
+            SCOPED_TRACE(rowQuery(o, false).toStdString());
+            const std::optional<PriceReport> whole = runReport(edition, o);
+            ASSERT_TRUE(whole);
+            ASSERT_GT(whole->rows, 20);
+            for (const qsizetype held : {qsizetype(1), qsizetype(4000), kReportHeldBytes}) {
+                SCOPED_TRACE(held);
+                ReportLineMaker text(o.kind, freeTradeZoneReport(o));
+                ReportLineMaker print(o.kind, freeTradeZoneReport(o), QLocale(), ReportLayout::Print);
+                QStringList lines, printLines;
+                QString title;
+                bool filesSeen = false;
+                const std::optional<PriceReport> streamed = streamReport(
+                    edition, o,
+                    [&](const PriceReport& head) {
+                        title = head.title;
+                        lines = text.headings();
+                        printLines = print.headings();
+                    },
+                    [&](ReportRow&& row) {
+                        text.add(row, lines);
+                        print.add(row, printLines);
+                        filesSeen = filesSeen || !entries().isEmpty();
+                    },
+                    QLocale(), {}, held);
+                ASSERT_TRUE(streamed);
+                EXPECT_EQ(title, whole->title);
+                EXPECT_EQ(streamed->title, whole->title);
+                EXPECT_EQ(streamed->priceType, whole->priceType);
+                EXPECT_EQ(streamed->rows, whole->rows);
+                EXPECT_EQ(streamed->undecodable, whole->undecodable);
+                EXPECT_TRUE(streamed->lines.isEmpty());
+                EXPECT_EQ(lines, whole->lines);
+                EXPECT_EQ(printLines, whole->printLines);
+                EXPECT_FALSE(filesSeen);
+                EXPECT_TRUE(entries().isEmpty()) << entries().join(QLatin1Char(' ')).toStdString();
+            }
+        }
+    }
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
 }
