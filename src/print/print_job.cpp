@@ -1,5 +1,7 @@
 #include "print/print_job.h"
 
+#include "print/job_plan.h"
+
 #include "shell/interruption.h"
 
 #include <QFontMetricsF>
@@ -16,19 +18,6 @@
 #include <vector>
 
 namespace farq::print {
-namespace {
-
-// Every length of the layout is worked out at this resolution; fonts are
-// shaped at their size here and painted scaled to the device. A device's
-// own font metrics (rounded to its pixels, hinted) never decide where a line
-// or a page breaks.
-constexpr double kReferenceDpi = 1200.0;
-constexpr double kSmallestPoints = 4.0;
-constexpr double kShrinkStep = 0.25;
-// From one line of a wrapped search text to the next, in header text lines.
-constexpr double kSearchLineStep = 1.1;
-
-double fromMm(double mm) { return mm * kReferenceDpi / 25.4; }
 
 const QPaintDevice* referenceDevice()
 {
@@ -41,6 +30,18 @@ const QPaintDevice* referenceDevice()
     }();
     return &device;
 }
+
+QPageLayout pageLayoutOf(const PrintLayout& layout)
+{
+    return QPageLayout(QPageSize(layout.paper),
+                       layout.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       layout.marginsMm, QPageLayout::Millimeter);
+}
+
+namespace {
+
+constexpr double kSmallestPoints = 4.0;
+constexpr double kShrinkStep = 0.25;
 
 QFont fontOf(const DetailFont& detail, double points)
 {
@@ -62,37 +63,12 @@ QFont labelFont()
     return f;
 }
 
-QPageLayout pageLayoutOf(const PrintLayout& layout)
-{
-    return QPageLayout(QPageSize(layout.paper),
-                       layout.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       layout.marginsMm, QPageLayout::Millimeter);
-}
-
 // The printable area in reference units.
 QSizeF printableSize(const PrintLayout& layout)
 {
     const QRectF mm = pageLayoutOf(layout).paintRect(QPageLayout::Millimeter);
     return QSizeF(fromMm(mm.width()), fromMm(mm.height()));
 }
-
-// Where everything of a job goes, in reference units.
-struct Plan {
-    QFont detail;
-    QFont label;
-    QFont columns;
-    QSizeF page;           // printable area
-    double labelLine = 0;  // a header text line
-    double detailLine = 0; // a body line
-    double columnsTop = 0; // first column-title line
-    double rule = 0;       // the rule under the header texts
-    double header = 0;     // the header band
-    QStringList search;    // the search text, wrapped to the width of the page
-    QStringList basis;     // the price basis, wrapped likewise
-    int linesPerPage = 1;
-    QStringList lines; // the body, long lines wrapped
-    int pages = 1;
-};
 
 QStringList wrapped(const QString& line, const QFont& font, double width)
 {
@@ -149,6 +125,8 @@ FittedDetail fittedDetail(const PrintJob& job)
     return fitted;
 }
 
+} // namespace
+
 Plan planOf(const PrintJob& job)
 {
     const PrintLayout& layout = job.form->layout;
@@ -193,10 +171,10 @@ Plan planOf(const PrintJob& job)
     const double body = plan.page.height() - plan.header;
     plan.linesPerPage = std::max(1, int(std::floor(body / plan.detailLine + 1e-9)));
     plan.pages = std::max<qsizetype>(1, (plan.lines.size() + plan.linesPerPage - 1) / plan.linesPerPage);
+    plan.detailAscent = detailMetrics.ascent();
+    plan.labelAscent = labelMetrics.ascent();
     return plan;
 }
-
-} // namespace
 
 void PrintJob::setText(const QString& text) { lines = text.split(QLatin1Char('\n')); }
 
@@ -246,7 +224,7 @@ int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress
     const QFont label = onDevice(plan.label);
     const QFont detail = onDevice(plan.detail);
     const QFont columns = onDevice(plan.columns);
-    const double detailAscent = QFontMetricsF(plan.detail, referenceDevice()).ascent();
+    const double detailAscent = plan.detailAscent;
 
     const double width = plan.page.width();
     const double row = plan.labelLine;
