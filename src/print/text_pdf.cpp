@@ -138,19 +138,24 @@ public:
         f.raw = QRawFont::fromFont(font);
         if (!f.raw.isValid() || f.raw.fontTable("glyf").isEmpty())
             return nullptr;
-        f.points = font.pointSizeF();
+        // The painter asks for the font in whole pixels of the reference
+        // resolution, and places each glyph by its advance at that size.
+        const int pixels = std::max(1, qRound(font.pointSizeF() * kReferenceDpi / 72.0));
+        f.raw.setPixelSize(pixels);
+        f.points = pixels * kToPoints;
         f.fixedPitch = font.fixedPitch();
         f.resource = "/F" + QByteArray::number(int(fonts_.size()) + 1);
-        // The advances the plan measured, as the painted text takes them.
-        const QFontMetricsF metrics(font, referenceDevice());
-        const double size = f.points * kReferenceDpi / 72.0;
         for (int b = 32; b < 256; ++b) {
             const char byte = char(b);
             const QString c = fromCp1252(&byte, 1);
             if (c.size() != 1 || cp1252Byte(c[0]) != b || !f.raw.supportsCharacter(c[0]))
                 continue;
+            const QList<quint32> glyphs = f.raw.glyphIndexesForString(c);
+            const QList<QPointF> advances = f.raw.advancesForGlyphIndexes(glyphs);
+            if (glyphs.size() != 1 || advances.size() != 1)
+                continue;
             f.shows[std::size_t(b)] = true;
-            f.widths[std::size_t(b)] = metrics.horizontalAdvance(c[0]) * 1000.0 / size;
+            f.widths[std::size_t(b)] = advances[0].x() * 1000.0 / pixels;
         }
         fonts_.push_back(std::move(f));
         return &fonts_.back();
