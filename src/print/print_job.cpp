@@ -4,6 +4,7 @@
 
 #include "shell/interruption.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -14,6 +15,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -89,6 +91,37 @@ QStringList wrapped(const QString& line, const QFont& font, double width)
     return parts;
 }
 
+// The width of a line in a font at the reference resolution. A fixed-pitch
+// font gives each of the characters it has one advance, so a line of those
+// alone is as wide as its length in them (the sum the metrics would make,
+// without laying the line out); any other line is measured.
+class LineMeasure {
+public:
+    explicit LineMeasure(const QFont& font) : metrics_(font, referenceDevice())
+    {
+        if (!QFontInfo(font).fixedPitch())
+            return;
+        advance_ = metrics_.horizontalAdvance(QLatin1Char('M'));
+        for (char16_t c = 0x20; c < 0x100; ++c)
+            plain_[c] = (c < 0x7f || c >= 0xa0) && c != 0xad && metrics_.inFont(QChar(c))
+                        && metrics_.horizontalAdvance(QChar(c)) == advance_;
+    }
+    double operator()(const QString& line) const
+    {
+        if (advance_ <= 0)
+            return metrics_.horizontalAdvance(line);
+        for (const QChar c : line)
+            if (c.unicode() >= 0x100 || !plain_[c.unicode()])
+                return metrics_.horizontalAdvance(line);
+        return advance_ * double(line.size());
+    }
+
+private:
+    QFontMetricsF metrics_;
+    double advance_ = 0;
+    std::array<bool, 0x100> plain_{};
+};
+
 // The detail font of a job, with the width of every line in it when they
 // were measured on the way (the form's own size).
 struct FittedDetail {
@@ -101,10 +134,10 @@ FittedDetail fittedDetail(const PrintJob& job)
     const PrintLayout& layout = job.form->layout;
     const double points = layout.detail.pointSize();
     FittedDetail fitted{fontOf(layout.detail, points), {}};
-    const QFontMetricsF metrics(fitted.font, referenceDevice());
+    const LineMeasure measure(fitted.font);
     fitted.widths.reserve(std::size_t(job.lines.size()));
     for (const QString& line : job.lines)
-        fitted.widths.push_back(metrics.horizontalAdvance(line));
+        fitted.widths.push_back(measure(line));
     if (!layout.shrinkToFit || fitted.widths.empty())
         return fitted;
     // Wide pages (the free-trade-zone prices, the IPI column) would wrap at
@@ -159,10 +192,11 @@ Plan planOf(const PrintJob& job)
     plan.columnsTop = plan.rule - fromMm(1) - columns;
 
     const double width = plan.page.width();
+    const LineMeasure measure(plan.detail);
     plan.lines.reserve(job.lines.size());
     for (qsizetype i = 0; i < job.lines.size(); ++i) {
         const QString& line = job.lines[i];
-        const double w = fitted.widths.empty() ? detailMetrics.horizontalAdvance(line) : fitted.widths[std::size_t(i)];
+        const double w = fitted.widths.empty() ? measure(line) : fitted.widths[std::size_t(i)];
         if (w <= width)
             plan.lines << line;
         else
