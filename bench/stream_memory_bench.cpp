@@ -21,7 +21,8 @@
 //   - and, when farmaquion-cli is beside this program, the command line
 //     itself: `estado`, `relatorio --tipo M --texto`, `consulta
 //     medicamentos-substancia`.
-// Each child's output goes to /dev/null. The counter peak_MB is the child's
+// Each child's output goes to /dev/null (run one by hand, `bench_stream_memory
+// --filho relatorio-fluxo EDITION > file`, to compare the bytes). The counter peak_MB is the child's
 // peak resident memory; the time is its CPU time.
 #include "bench_edition.h"
 #include "edition_generator.h"
@@ -114,9 +115,11 @@ int runChild(int argc, char** argv)
     Edition edition;
     edition.open(QString::fromLocal8Bit(argv[3]));
     edition.upgrade();
-    QFile null(QStringLiteral("/dev/null"));
-    null.open(QIODevice::WriteOnly);
-    QTextStream out(&null);
+    // Standard output: /dev/null when measured, a file to compare the two
+    // ways' bytes when run by hand.
+    QFile stdOut;
+    stdOut.open(stdout, QIODevice::WriteOnly);
+    QTextStream out(&stdOut);
     if (mode == "piso")
         return childFloor(edition);
     if (mode == "relatorio-inteiro" || mode == "relatorio-fluxo")
