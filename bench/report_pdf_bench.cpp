@@ -6,7 +6,8 @@
 //
 // Without FARQ_BENCH_EDITION a coded edition (812) of 30,000 price rows is
 // generated in a temporary folder. Each benchmark makes the whole report
-// (rows, decoding, prices, ordering, lines) and then its text or its PDF.
+// (rows, decoding, prices, ordering, lines) and then its text or its PDF;
+// the text and the new PDF make only the lines they write.
 // At the end the ratios of each PDF to the text are printed from the
 // medians (or the means without repetitions), in wall and in CPU time.
 #include "bench_edition.h"
@@ -50,9 +51,9 @@ Fixture& fixture()
     return *f;
 }
 
-reports::PriceReport report(Fixture& f, benchmark::State& state)
+reports::PriceReport report(Fixture& f, benchmark::State& state, reports::ReportParts parts)
 {
-    std::optional<reports::PriceReport> r = reports::runReport(f.edition, f.options);
+    std::optional<reports::PriceReport> r = reports::runReport(f.edition, f.options, QLocale(), {}, parts);
     if (!r)
         state.SkipWithError("relatório cancelado");
     return r.value_or(reports::PriceReport{});
@@ -64,7 +65,7 @@ void BM_ReportText(benchmark::State& state)
     Fixture& f = fixture();
     qsizetype size = 0;
     for (auto _ : state) {
-        const reports::PriceReport r = report(f, state);
+        const reports::PriceReport r = report(f, state, reports::ReportParts::Text);
         size = reports::reportText(r).size();
         benchmark::DoNotOptimize(size);
     }
@@ -72,13 +73,13 @@ void BM_ReportText(benchmark::State& state)
 }
 BENCHMARK(BM_ReportText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-void pdf(benchmark::State& state, print::PdfRoute route)
+void pdf(benchmark::State& state, print::PdfRoute route, reports::ReportParts parts)
 {
     Fixture& f = fixture();
     int pages = 0;
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const reports::PriceReport r = report(f, state);
+        const reports::PriceReport r = report(f, state, parts);
         const print::PdfDocument d = print::renderPdf(reports::reportPrintJob(r, QDate(2026, 12, 1)), {}, {}, route);
         if (!d.error.isEmpty())
             state.SkipWithError(d.error.toStdString().c_str());
@@ -89,12 +90,14 @@ void pdf(benchmark::State& state, print::PdfRoute route)
     state.counters["bytes"] = double(bytes);
 }
 
-// The report and its PDF painted glyph by glyph.
-void BM_ReportPdfPainted(benchmark::State& state) { pdf(state, print::PdfRoute::Painted); }
+// The report (text and print lines, as it was made for any use) and its PDF
+// painted glyph by glyph: the PDF as it was.
+void BM_ReportPdfPainted(benchmark::State& state) { pdf(state, print::PdfRoute::Painted, reports::ReportParts::Both); }
 BENCHMARK(BM_ReportPdfPainted)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The report and its PDF written as text.
-void BM_ReportPdf(benchmark::State& state) { pdf(state, print::PdfRoute::Text); }
+// The report with its print lines alone and its PDF written as text: the
+// PDF as the command line makes it now.
+void BM_ReportPdf(benchmark::State& state) { pdf(state, print::PdfRoute::Text, reports::ReportParts::Print); }
 BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Keeps each benchmark's wall and CPU time per iteration (the median of the

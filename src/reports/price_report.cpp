@@ -590,7 +590,7 @@ std::optional<PriceReport> streamReport(Edition& edition, const ReportOptions& o
 }
 
 std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& options, const QLocale& locale,
-                                     const ReportProgress& progress)
+                                     const ReportProgress& progress, ReportParts parts)
 {
     std::vector<ReportRow> rows;
     std::optional<PriceReport> report = streamReport(
@@ -598,8 +598,10 @@ std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& opti
         std::numeric_limits<qsizetype>::max());
     if (!report)
         return std::nullopt;
-    report->lines = reportLines(options.kind, report->freeTradeZone, rows, locale);
-    report->printLines = reportLines(options.kind, report->freeTradeZone, rows, locale, ReportLayout::Print);
+    if (parts != ReportParts::Print)
+        report->lines = reportLines(options.kind, report->freeTradeZone, rows, locale);
+    if (parts != ReportParts::Text)
+        report->printLines = reportLines(options.kind, report->freeTradeZone, rows, locale, ReportLayout::Print);
     return report;
 }
 

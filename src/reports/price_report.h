@@ -175,11 +175,14 @@ struct PriceReport {
 // Called now and then with the rows read so far; false cancels the report.
 using ReportProgress = std::function<bool(qsizetype rowsRead)>;
 
+// Which lines a report is made with: its text, its print, or both.
+enum class ReportParts { Both, Text, Print };
+
 // The report for the options: the state row, the rows (read a batch at a
 // time), their prices and the lines. Throws ReportError for options it cannot
 // take, DatabaseError for the engine's failures; nothing when cancelled.
 std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& options, const QLocale& locale = QLocale(),
-                                     const ReportProgress& progress = {});
+                                     const ReportProgress& progress = {}, ReportParts parts = ReportParts::Both);
 
 // The rows a report without its lines takes in memory at most, in bytes,
 // before a coded edition's rows go to run files to be ordered.

@@ -129,7 +129,9 @@ int run(Context& ctx, const Args& args)
         ctx.undecodable += streamed.undecodable;
         return 0;
     }
-    const reports::PriceReport report = *reports::runReport(ctx.edition, options);
+    // The printed lines alone: the text's are not written.
+    const reports::PriceReport report =
+        *reports::runReport(ctx.edition, options, QLocale(), {}, reports::ReportParts::Print);
     ctx.undecodable += report.undecodable;
     const print::PrintJob job = reports::reportPrintJob(report, QDate::currentDate());
     const QString error = print::writePdf(file, job);
