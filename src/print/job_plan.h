@@ -39,8 +39,18 @@ struct Plan {
     QStringList search; // the search text, wrapped to the width of the page
     QStringList basis;  // the price basis, wrapped likewise
     int linesPerPage = 1;
-    QStringList lines; // the body, long lines wrapped
+    QStringList lines; // the body, long lines wrapped, with blank room for the chart
     int pages = 1;
+    // The chart's room among the lines: chartFrom..chartLine is the blank
+    // that moves it to a page of its own when it would break, then
+    // chartSlots lines of band.
+    qsizetype chartFrom = -1;
+    qsizetype chartLine = -1;
+    int chartSlots = 0;
+    bool isChartRoom(qsizetype line) const
+    {
+        return chartFrom >= 0 && line >= chartFrom && line < chartLine + chartSlots;
+    }
 };
 
 // The plan of a job that has a form.

@@ -335,7 +335,8 @@ std::optional<TextPdf> textPdf(const PrintJob& job, const QString& title, const 
                                const PaintProgress& progress, const PaintStop& stop)
 {
     auto stopping = [&] { return (stop && stop()) || interruption::requested(); };
-    if (!job.form)
+    // A chart is drawn, not written: the painter makes such a job.
+    if (!job.form || job.chart)
         return std::nullopt;
     const Plan plan = planOf(job);
     TextPdf pdf;

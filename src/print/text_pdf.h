@@ -20,8 +20,9 @@ struct TextPdf {
 };
 
 // The job (which has a form) as a PDF of text; nothing when one of its
-// texts has a character that the fonts embedded this way cannot show (the
-// painter writes such a job). `progress` and `stop` as in paintJob.
+// texts has a character that the fonts embedded this way cannot show, or
+// when it has a chart (the painter writes such a job). `progress` and `stop`
+// as in paintJob.
 std::optional<TextPdf> textPdf(const PrintJob& job, const QString& title, const QString& creator,
                                const PaintProgress& progress = {}, const PaintStop& stop = {});
 
