@@ -337,15 +337,15 @@ TEST(ReportStream, RowsOrderedThroughRunFilesGiveTheReportMadeInMemory)
             ASSERT_TRUE(whole);
             ASSERT_GT(whole->rows, 20);
             // Made with one of its layouts, the report has those lines alone.
-            const std::optional<PriceReport> text = runReport(edition, o, QLocale(), {}, ReportParts::Text);
-            const std::optional<PriceReport> print = runReport(edition, o, QLocale(), {}, ReportParts::Print);
-            ASSERT_TRUE(text && print);
-            EXPECT_EQ(text->lines, whole->lines);
-            EXPECT_TRUE(text->printLines.isEmpty());
-            EXPECT_EQ(print->printLines, whole->printLines);
-            EXPECT_TRUE(print->lines.isEmpty());
-            EXPECT_EQ(print->rows, whole->rows);
-            EXPECT_EQ(reportPrintJob(*print, QDate(2026, 1, 2)).lines, whole->printLines);
+            const std::optional<PriceReport> textOnly = runReport(edition, o, QLocale(), {}, ReportParts::Text);
+            const std::optional<PriceReport> printOnly = runReport(edition, o, QLocale(), {}, ReportParts::Print);
+            ASSERT_TRUE(textOnly && printOnly);
+            EXPECT_EQ(textOnly->lines, whole->lines);
+            EXPECT_TRUE(textOnly->printLines.isEmpty());
+            EXPECT_EQ(printOnly->printLines, whole->printLines);
+            EXPECT_TRUE(printOnly->lines.isEmpty());
+            EXPECT_EQ(printOnly->rows, whole->rows);
+            EXPECT_EQ(reportPrintJob(*printOnly, QDate(2026, 1, 2)).lines, whole->printLines);
             for (const qsizetype held : {qsizetype(1), qsizetype(4000), kReportHeldBytes}) {
                 SCOPED_TRACE(held);
                 ReportLineMaker text(o.kind, freeTradeZoneReport(o));
