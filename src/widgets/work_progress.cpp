@@ -23,6 +23,12 @@ int& progressDelayMs()
     return delay;
 }
 
+std::function<void(Worker&)>& workObserver()
+{
+    static std::function<void(Worker&)> observer;
+    return observer;
+}
+
 WorkProgress::WorkProgress(const WorkTexts& texts, QWidget* parent) : QDialog(parent), texts_(texts)
 {
     setObjectName(QStringLiteral("WorkProgress"));
@@ -150,6 +156,8 @@ bool runWithProgress(Worker& worker, QWidget* parent, const WorkTexts& texts,
             delete progress.data();
         }
     } cleanup{progress, shown};
+    if (workObserver())
+        workObserver()(worker);
     worker.run(work);
     return !worker.cancelRequested();
 }

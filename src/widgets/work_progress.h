@@ -54,6 +54,10 @@ private:
     QPushButton* cancel_ = nullptr;
 };
 
+// Shown every wait's worker as its work starts (tests hold the work or
+// cancel it there); empty by default.
+std::function<void(Worker& worker)>& workObserver();
+
 // Runs `work` on `worker` as a window waits for it (see above); `parent` is the
 // window that waits. Returns false when the user cancelled (the work itself
 // says what it left undone); a failure of the work is thrown here.
