@@ -9,11 +9,14 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
 #include <QToolBar>
+
+#include <optional>
 
 namespace farq::print::ui {
 
@@ -67,6 +70,25 @@ bool withProgress(QWidget* parent, const QString& text,
 }
 
 } // namespace
+
+std::optional<int> printWaiting(QPrinter& printer, const PrintJob& job, QWidget* parent)
+{
+    int pages = 0;
+    if (!withProgress(parent, QStringLiteral("Imprimindo o relatório:"),
+                      [&](const PaintProgress& progress, const PaintStop& stop) {
+                          // A cancelled print run is abandoned, not sent with the pages painted so far.
+                          bool aborted = false;
+                          pages = paintJob(printer, job, progress, [&] {
+                              if (!aborted && stop()) {
+                                  aborted = true;
+                                  printer.abort();
+                              }
+                              return aborted;
+                          });
+                      }))
+        return std::nullopt;
+    return pages;
+}
 
 void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(const QString&)>& showMessage)
 {
@@ -125,6 +147,25 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
         bar->insertSeparator(first);
         QObject::connect(close, &QAction::triggered, &preview, &QDialog::reject);
     }
+    // The print dialog may take a moment to find the printers: the busy
+    // cursor shows until it is there. The job is then painted on a worker
+    // (paintRequested), with its progress and "Cancelar".
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* a : preview.findChildren<QAction*>())
+        if (a->text() == printText) {
+            QObject::disconnect(a, &QAction::triggered, &preview, nullptr);
+            QObject::connect(a, &QAction::triggered, &preview, [&preview, &printer] {
+                std::optional<farq::ui::BusyCursor> busy(std::in_place);
+                QPrintDialog dialog(&printer, &preview);
+                busy.reset();
+                if (dialog.exec() != QDialog::Accepted)
+                    return;
+                if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+                    pages->print();
+                preview.accept();
+            });
+            break;
+        }
     // Large, the page as wide as the window.
     farq::ui::fillScreen(&preview);
     const QString fitWidth = QCoreApplication::translate("QPrintPreviewDialog", "Fit width");

@@ -82,8 +82,8 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
     return l;
 }
 
-// Prints on the default printer.
-QString printOnDefaultPrinter(const print::PrintJob& job)
+// Prints on the default printer, the window waiting as for long work.
+QString printOnDefaultPrinter(const print::PrintJob& job, QWidget* window)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -91,9 +91,10 @@ QString printOnDefaultPrinter(const print::PrintJob& job)
                               "ou salvá-lo em PDF.");
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(job.subtitle);
-    if (print::paintJob(printer, job) == 0)
+    const std::optional<int> pages = print::ui::printWaiting(printer, job, window);
+    if (pages && *pages == 0)
         return QStringLiteral("A impressora \"%1\" não aceitou o relatório.").arg(info.printerName());
-    return {};
+    return {}; // printed, or cancelled by the user
 }
 
 } // namespace
@@ -104,7 +105,7 @@ TFFarRelatorioPreco::TFFarRelatorioPreco(ui::WindowContext& context, QWidget* pa
     setObjectName(QStringLiteral("TFFarRelatorioPreco"));
     setModal(true);
     showMessage = [this](const QString& text) { QMessageBox::information(this, kWindowTitle, text); };
-    printJob = &printOnDefaultPrinter;
+    printJob = [this](const print::PrintJob& job) { return printOnDefaultPrinter(job, this); };
     FormCreate();
 }
 
