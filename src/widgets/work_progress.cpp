@@ -34,6 +34,8 @@ WorkProgress::WorkProgress(const WorkTexts& texts, QWidget* parent) : QDialog(pa
     setObjectName(QStringLiteral("WorkProgress"));
     setWindowTitle(texts_.title);
     setWindowModality(Qt::WindowModal);
+    // A title and a close box (which cancels), nothing to minimise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("lbProgresso"));
