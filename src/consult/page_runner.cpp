@@ -515,22 +515,27 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
     return writePage(page, request, rows, edition.crypt(), oncology, locale);
 }
 
+PageSource openPageSource(Edition& edition, const PageDescription& page, const PageRequest& request)
+{
+    PageSource source;
+    // A typed code that cannot equal any stored one never reaches the engine.
+    if (canMatch(page, request))
+        source.cursor = edition.db().openCursor(priceQuery(page, request, edition.coded()));
+    if (usesOncology(page))
+        source.oncology = price::OncologyContext::load(edition.db(), request.state.estado);
+    return source;
+}
+
 std::optional<Page> runPageStreamed(Edition& edition, const PageDescription& page, const PageRequest& request,
                                     const PageWriter::Lines& handOver, const QLocale& locale, std::size_t batchRows)
 {
     if (stopsSilently(page, request))
         return std::nullopt;
-    // A typed code that cannot equal any stored one never reaches the engine.
-    std::unique_ptr<EditionDatabase::Cursor> cursor;
-    if (canMatch(page, request))
-        cursor = edition.db().openCursor(priceQuery(page, request, edition.coded()));
-    const price::OncologyContext oncology = usesOncology(page)
-                                                ? price::OncologyContext::load(edition.db(), request.state.estado)
-                                                : price::OncologyContext{};
+    PageSource source = openPageSource(edition, page, request);
     const Crypt crypt = edition.crypt();
-    PageWriter writer(page, request, crypt, oncology, locale);
+    PageWriter writer(page, request, crypt, source.oncology, locale);
     DataSet batch;
-    while (cursor && cursor->fetch(batch, std::max<std::size_t>(batchRows, 1)))
+    while (source.cursor && source.cursor->fetch(batch, std::max<std::size_t>(batchRows, 1)))
         writer.add(batch, handOver);
     return writer.finish(handOver);
 }

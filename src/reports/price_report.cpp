@@ -200,22 +200,26 @@ bool freeTradeZoneReport(const ReportOptions& options) { return price::isFreeTra
 
 // ---------------------------------------------------------------- lists
 
+// Each list reads its own table, keeping the entries that have a price row
+// of the kind whose product and laboratory both exist: the same entries as
+// the distinct rows of the join of every price row with both tables, found
+// through the price rows' indices (by product, by laboratory) instead of
+// reading every price row.
 QString productListQuery(QChar kind, bool coded)
 {
-    // The product table's description named with its table: the price rows
-    // carry a column of the same name.
-    return QStringLiteral("select distinct FarMedCodigo,FarMedicamentos.FarMedDescricao")
-           + QStringLiteral(" from FarLaboratorios,farPrecos,FarMedicamentos ")
-           + QStringLiteral(" where FarPreLabor = FarLabCodigo and FarMedTipo=") + QLatin1Char('\'') + kindText(kind)
-           + QLatin1Char('\'') + QStringLiteral(" and FarPreMedic = FarMedCodigo")
+    return QStringLiteral("select FarMedCodigo,FarMedicamentos.FarMedDescricao from FarMedicamentos")
+           + QStringLiteral(" where FarMedTipo=") + QLatin1Char('\'') + kindText(kind) + QLatin1Char('\'')
+           + QStringLiteral(" and exists (select 1 from farPrecos join FarLaboratorios on FarPreLabor = FarLabCodigo"
+                            " where FarPreMedic = FarMedCodigo)")
            + ordering::orderBy(ordering::List::ReportProducts, coded);
 }
 
 QString laboratoryListQuery(QChar kind, bool coded)
 {
-    return QStringLiteral(" select distinct FarLaboratorios.* from FarLaboratorios,farPrecos,FarMedicamentos ")
-           + QStringLiteral(" where FarPreLabor = FarLabCodigo and FarMedTipo=") + QLatin1Char('\'') + kindText(kind)
-           + QLatin1Char('\'') + QStringLiteral(" and FarPreMedic = FarMedCodigo ")
+    return QStringLiteral(" select FarLaboratorios.* from FarLaboratorios")
+           + QStringLiteral(" where exists (select 1 from farPrecos join FarMedicamentos on FarPreMedic = FarMedCodigo"
+                            " where FarPreLabor = FarLabCodigo and FarMedTipo=")
+           + QLatin1Char('\'') + kindText(kind) + QLatin1Char('\'') + QStringLiteral(") ")
            + ordering::orderBy(ordering::List::ReportLaboratories, coded);
 }
 

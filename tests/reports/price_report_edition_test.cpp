@@ -5,6 +5,7 @@
 #include "consult/row_blocks.h"
 #include "reports/price_report.h"
 #include "shell/database.h"
+#include "shell/ordering.h"
 #include "support/edition_fixture.h"
 
 #include <QDir>
@@ -148,6 +149,63 @@ TEST_P(ReportEditionTest, RangeListsShowClearNamesOfTheKind)
     // Solutions list solutions only.
     for (const RangeEntry& e : loadProductRange(edition, QLatin1Char('S')))
         EXPECT_FALSE(productNames.contains(e.name)) << e.name.toStdString();
+}
+
+// The range lists read the product and laboratory tables through the price
+// rows' indices; they list exactly what the distinct rows of the join of
+// every price row with both tables list, in the same order, for each kind:
+// also with a product whose price rows name no laboratory, a product and a
+// laboratory without price rows, and a laboratory of one kind only.
+TEST_P(ReportEditionTest, RangeListsAreTheDistinctRowsOfTheWholeJoin)
+{
+    for (
+        const char* sql : {
+            "INSERT INTO FARLABORATORIOS (FARLABCODIGO, FARLABDESCRICAO, NOVA_ORDEM) VALUES ('ZZ1', 'Zeta Mat', 990001)",
+            "INSERT INTO FARLABORATORIOS (FARLABCODIGO, FARLABDESCRICAO, NOVA_ORDEM) VALUES ('ZZ2', 'Zeta Nada', 990002)",
+            "INSERT INTO FARMEDICAMENTOS (FARMEDCODIGO, FARMEDDESCRICAO, FARMEDTIPO, NOVA_ORDEM) "
+            "VALUES ('ZZ001', 'Zeta Sem Lab', 'M', 990001)",
+            "INSERT INTO FARMEDICAMENTOS (FARMEDCODIGO, FARMEDDESCRICAO, FARMEDTIPO, NOVA_ORDEM) "
+            "VALUES ('ZZ002', 'Zeta Sem Preco', 'M', 990002)",
+            "INSERT INTO FARMEDICAMENTOS (FARMEDCODIGO, FARMEDDESCRICAO, FARMEDTIPO, NOVA_ORDEM) "
+            "VALUES ('ZZ003', 'Zeta Material', 'I', 990003)",
+            "INSERT INTO FARPRECOS (FARPRELABOR, FARPREMEDIC, FARPREAPRE) VALUES ('ZZ9', 'ZZ001', '0001')",
+            "INSERT INTO FARPRECOS (FARPRELABOR, FARPREMEDIC, FARPREAPRE) VALUES ('ZZ1', 'ZZ003', '0001')",
+            "INSERT INTO FARPRECOS (FARPRELABOR, FARPREMEDIC, FARPREAPRE) VALUES ('ZZ1', 'ZZ003', '0002')",
+        })
+        edition.db().execute(QString::fromLatin1(sql));
+    const auto codesOf = [](const std::vector<RangeEntry>& list) {
+        QStringList out;
+        for (const RangeEntry& e : list)
+            out << e.code;
+        return out;
+    };
+    const auto joined = [&](const char* select, QChar kind, ordering::List order, const char* code) {
+        QStringList out;
+        const QString sql = QLatin1String(select)
+                            + QStringLiteral(" from FarLaboratorios,farPrecos,FarMedicamentos where FarPreLabor = "
+                                             "FarLabCodigo and FarMedTipo=")
+                            + sqlQuote(QString(kind)) + QStringLiteral(" and FarPreMedic = FarMedCodigo")
+                            + ordering::orderBy(order, coded());
+        for (const Row r : edition.db().query(sql))
+            out << r.text(QLatin1String(code)).trimmed();
+        return out;
+    };
+    for (const QChar kind : {QLatin1Char('M'), QLatin1Char('I'), QLatin1Char('S')}) {
+        const QStringList products = codesOf(loadProductRange(edition, kind));
+        const QStringList labs = codesOf(loadLaboratoryRange(edition, kind));
+        EXPECT_FALSE(products.isEmpty()) << kind.toLatin1();
+        EXPECT_EQ(products, joined("select distinct FarMedCodigo,FarMedicamentos.FarMedDescricao", kind,
+                                   ordering::List::ReportProducts, "FARMEDCODIGO"))
+            << kind.toLatin1();
+        EXPECT_EQ(labs,
+                  joined("select distinct FarLaboratorios.*", kind, ordering::List::ReportLaboratories, "FARLABCODIGO"))
+            << kind.toLatin1();
+        EXPECT_FALSE(products.contains(QStringLiteral("ZZ001")));
+        EXPECT_FALSE(products.contains(QStringLiteral("ZZ002")));
+        EXPECT_FALSE(labs.contains(QStringLiteral("ZZ2")));
+        EXPECT_EQ(products.contains(QStringLiteral("ZZ003")), kind == QLatin1Char('I')) << kind.toLatin1();
+        EXPECT_EQ(labs.contains(QStringLiteral("ZZ1")), kind == QLatin1Char('I')) << kind.toLatin1();
+    }
 }
 
 TEST_P(ReportEditionTest, RangesCompareTheClearNamesWithApostrophesInTheBounds)
