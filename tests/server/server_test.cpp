@@ -481,6 +481,95 @@ TEST(ServerStopped, InTheMiddleOfReadingRows)
     }
 }
 
+// The bound of silence of a served edition for one case (the programs
+// read FARQ_ESPERA_SERVIDOR).
+class SilenceBound {
+public:
+    explicit SilenceBound(const char* seconds) { qputenv("FARQ_ESPERA_SERVIDOR", seconds); }
+    ~SilenceBound() { qunsetenv("FARQ_ESPERA_SERVIDOR"); }
+    SilenceBound(const SilenceBound&) = delete;
+    SilenceBound& operator=(const SilenceBound&) = delete;
+};
+
+// The server's process stops where it is, as a machine that hangs: the
+// connection stays open and nothing answers (no TCP error ever comes). The
+// reading is given up once the server has been silent for the bound, with
+// the server named, and the connection then ends at once.
+TEST(ServerFrozen, InTheMiddleOfReadingRows)
+{
+    const SilenceBound bound("2");
+    FirebirdServer s;
+    QString error;
+    ASSERT_TRUE(s.start(&error)) << qPrintable(error);
+    const QString remote = s.remote(test::editionCopy(test::codedEdition(3000)));
+    EditionDatabase db;
+    db.connect(remote, {admin(), adminPassword()});
+    auto cursor = db.openCursor(QStringLiteral("select * from FARPRECOS"));
+    DataSet batch;
+    ASSERT_TRUE(cursor->fetch(batch, 10));
+    s.freeze();
+    QElapsedTimer t;
+    t.start();
+    try {
+        while (cursor->fetch(batch, 500)) {
+        }
+        ADD_FAILURE() << "every row read from a frozen server";
+    } catch (const ServerUnreachable& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("o servidor 127.0.0.1 (porta %1) não respondeu em 2 s: ele parou de "
+                                              "atender ou a rede não chega mais até ele; a conexão foi encerrada")
+                                   .arg(s.port()));
+    }
+    EXPECT_GE(t.elapsed(), 1500);
+    EXPECT_LT(t.elapsed(), 20000);
+    t.restart();
+    cursor.reset();
+    try {
+        db.disconnect();
+    } catch (const DatabaseError&) {
+        // The connection is gone all the same.
+    }
+    EXPECT_FALSE(db.isConnected());
+    EXPECT_LT(t.elapsed(), 5000) << "ending the connection waited for the frozen server";
+    s.thaw();
+}
+
+// A page of the command line while the server freezes: exit 1 with the
+// server named, no hang, and nothing written after the message.
+TEST(ServerFrozen, ACommandLinePageEndsWithTheServerNamed)
+{
+    FirebirdServer s;
+    QString error;
+    ASSERT_TRUE(s.start(&error)) << qPrintable(error);
+    const QString remote = s.remote(test::editionCopy(test::codedEdition(20000)));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FARQ_USUARIO"), admin());
+    env.insert(QStringLiteral("FARQ_SENHA"), adminPassword());
+    env.insert(QStringLiteral("FARQ_ESPERA_SERVIDOR"), QStringLiteral("3"));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("FARQ_CLI"), {"--banco", remote, "consulta", "medicamentos-substancia"});
+    ASSERT_TRUE(p.waitForStarted());
+    // The page's first lines are out: the server freezes in its middle.
+    QByteArray out;
+    while (out.isEmpty() && p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    ASSERT_EQ(p.state(), QProcess::Running) << "the page ended before the server froze";
+    s.freeze();
+    QElapsedTimer t;
+    t.start();
+    const bool ended = p.waitForFinished(60000);
+    s.thaw();
+    ASSERT_TRUE(ended) << "the command line hung on the frozen server";
+    EXPECT_GE(t.elapsed(), 2000);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("o servidor 127.0.0.1 (porta %1) não respondeu em 3 s").arg(s.port())))
+        << err.toStdString();
+}
+
 TEST(ServerStopped, ACommandLineEndsWithTheServerNamed)
 {
     FirebirdServer s;

@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -201,10 +202,23 @@ bool FirebirdServer::start(QString* error)
 
 bool FirebirdServer::running() const { return d->process.state() == QProcess::Running; }
 
+void FirebirdServer::freeze()
+{
+    if (running())
+        ::kill(pid_t(d->process.processId()), SIGSTOP);
+}
+
+void FirebirdServer::thaw()
+{
+    if (running())
+        ::kill(pid_t(d->process.processId()), SIGCONT);
+}
+
 void FirebirdServer::stop()
 {
     if (!running())
         return;
+    thaw(); // a frozen server hears its end only once it runs again
     d->process.terminate();
     if (!d->process.waitForFinished(15000))
         kill();
