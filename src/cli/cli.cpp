@@ -155,10 +155,19 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
     if (command->needsEditionFor ? command->needsEditionFor(parsed) : command->needsEdition) {
         if (banco.isEmpty())
             banco = userSetting(QStringLiteral("banco"));
-        const QString path = banco.isEmpty() ? EditionDatabase::defaultEditionPath() : banco;
-        const EditionLocation where = parseEditionLocation(path);
-        if (where.remote() && command->embeddedOnly)
-            throw Failure(name + QStringLiteral(": ") + maintenance::servedEditionInstallMessage(where));
+        QString path = banco.isEmpty() ? EditionDatabase::defaultEditionPath() : banco;
+        EditionLocation where = parseEditionLocation(path);
+        if (where.remote() && command->embeddedOnly) {
+            if (!maintenance::servedFromThisMachine(where))
+                throw Failure(name + QStringLiteral(": ") + maintenance::servedEditionInstallMessage(where));
+            // The server machine: the programs attached through the server
+            // are named and the work refused; with none it runs on the file.
+            const QStringList attached = maintenance::attachedThroughServer(where, loginFor(where, usuario));
+            if (!attached.isEmpty())
+                throw Failure(name + QStringLiteral(": ") + maintenance::attachedRefusal(where, attached));
+            path = where.path;
+            where = parseEditionLocation(path);
+        }
         const ServerLogin login = where.remote() ? loginFor(where, usuario) : ServerLogin{};
         try {
             // A start never waits silently for an engine that does not answer.

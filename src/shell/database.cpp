@@ -161,6 +161,7 @@ struct EngineReason {
 };
 // clang-format off
 const EngineReason kEngineReasons[] = {
+    {.code = isc_already_opened,   .text = "a edição está aberta pelo servidor Firebird desta máquina (para as estações conectadas a ele): enquanto ele a tiver aberta, os programas a abrem pelo servidor (--banco SERVIDOR/PORTA:CAMINHO)"},
     {.code = isc_update_conflict,  .text = "outro programa alterou o mesmo registro ao mesmo tempo (conflito de atualização)"},
     {.code = isc_lock_timeout,     .text = "esgotou-se a espera por um registro que outro programa está alterando"},
     {.code = isc_deadlock,         .text = "outro programa está alterando o mesmo registro (conflito de atualização)"},
@@ -216,7 +217,8 @@ DatabaseError engineFailure(const IStatus* st)
         }
     // The file could not be read or written: the system's reason says why.
     const bool io = std::find(codes.begin(), codes.end(), isc_io_error) != codes.end();
-    if (systemError && (reason.isEmpty() || io))
+    const bool served = std::find(codes.begin(), codes.end(), isc_already_opened) != codes.end();
+    if (systemError && (reason.isEmpty() || (io && !served)))
         reason = QStringLiteral("erro ao acessar o arquivo: ") + systemReason(systemError);
     if (reason.isEmpty())
         reason = QStringLiteral("erro do banco de dados");
@@ -225,7 +227,6 @@ DatabaseError engineFailure(const IStatus* st)
 
 } // namespace
 
-// What a failure is told with: where the edition is and who is connected.
 // The watch over a served edition's connection: a call that waits longer
 // than the bound for its server's answer ends the connection (the engine's
 // own abort, which closes its socket), so the call fails instead of waiting
@@ -240,6 +241,7 @@ struct ServerWatch {
     std::chrono::steady_clock::time_point since{};
 };
 
+// What a failure is told with: where the edition is and who is connected.
 struct FailureContext {
     EditionLocation where;
     QString user;

@@ -429,6 +429,61 @@ TEST_F(Served, NovaEdicaoOnAWorkstationSaysWhereEditionsAreInstalled)
     EXPECT_TRUE(r.err.contains(QLatin1String("farmaquion-cli --banco"))) << r.err.toStdString();
 }
 
+// On the server machine a new edition is installed through the served
+// location (or the file's path). Programs attached through the server are
+// named and the installation refused, the edition left as it was; once they
+// are gone, the installation runs on the file.
+TEST_F(Served, InstallOnTheServerMachineWithClientsAttached)
+{
+    QString file;
+    const QString remote = servedCopy(test::codedEdition(300), &file);
+    gen::GeneratorOptions next = test::codedEdition(300);
+    next.edition = 813;
+    const QString source = test::editionCopy(next);
+    auto client = std::make_unique<EditionDatabase>();
+    client->connect(remote, {reader(), readerPassword()});
+
+    test::CliRun r = cliAs(admin(), adminPassword(), {"--banco", remote, "nova-edicao", source});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("a nova edição não foi instalada: 1 programa(s) usam a edição %1 pelo "
+                                              "servidor: LEITOR em 127.0.0.1")
+                                   .arg(file)))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("a edição em uso ficou como estava"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(adminPassword())) << r.err.toStdString();
+    // The client still reads the edition it had, untouched.
+    EXPECT_FALSE(client->replaced());
+    EXPECT_EQ(client->query(QStringLiteral("select FARNUMEROEDICAO from FARPARAMETROS"))
+                  .row(0)
+                  .integer(QStringLiteral("FARNUMEROEDICAO")),
+              812);
+
+    // The file's own path, with the server holding it for the client: the
+    // engine's refusal in Portuguese, nothing changed.
+    r = cliAs(QString(), QString(), {"--banco", file, "nova-edicao", source});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("está aberta pelo servidor Firebird desta máquina")))
+        << r.err.toStdString();
+
+    client.reset();
+    r = cliAs(admin(), adminPassword(), {"--banco", remote, "nova-edicao", source});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EditionDatabase after;
+    after.connect(remote, {admin(), adminPassword()});
+    EXPECT_EQ(after.query(QStringLiteral("select FARNUMEROEDICAO from FARPARAMETROS"))
+                  .row(0)
+                  .integer(QStringLiteral("FARNUMEROEDICAO")),
+              813);
+    // The workstations' user keeps the rights it had on the edition replaced.
+    EditionDatabase station;
+    station.connect(remote, {reader(), readerPassword()});
+    EXPECT_EQ(station.query(QStringLiteral("select FARNUMEROEDICAO from FARPARAMETROS"))
+                  .row(0)
+                  .integer(QStringLiteral("FARNUMEROEDICAO")),
+              813);
+    EXPECT_NO_THROW(station.execute(QStringLiteral("update FARPARAMETROS set FARPARAESTADO = 'MG'")));
+}
+
 TEST(ServerWireCrypt, AServerThatRefusesEncryptionIsNamed)
 {
     FirebirdServer plain({.wireCrypt = QStringLiteral("Disabled")});
