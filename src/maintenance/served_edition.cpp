@@ -17,7 +17,12 @@ QString servedEditionInstallMessage(const EditionLocation& where)
 
 bool servedFromThisMachine(const EditionLocation& where)
 {
-    if (!where.remote() || !QFileInfo(where.path).isFile())
+    return servedByThisMachine(where) && QFileInfo(where.path).isFile();
+}
+
+bool servedByThisMachine(const EditionLocation& where)
+{
+    if (!where.remote())
         return false;
     QString host = where.server;
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))

@@ -11,6 +11,10 @@ namespace farq::maintenance {
 // Tells a workstation how a served edition gets a new edition.
 QString servedEditionInstallMessage(const EditionLocation& where);
 
+// The server of a served location is this machine (a loopback address or
+// this machine's name).
+bool servedByThisMachine(const EditionLocation& where);
+
 // The served edition is on this machine: its server is this machine (a
 // loopback address or this machine's name) and its file is here.
 bool servedFromThisMachine(const EditionLocation& where);

@@ -484,6 +484,21 @@ TEST_F(Served, InstallOnTheServerMachineWithClientsAttached)
     EXPECT_NO_THROW(station.execute(QStringLiteral("update FARPARAMETROS set FARPARAESTADO = 'MG'")));
 }
 
+// A price variation on a served edition reads its earlier edition as a file
+// of this machine; one on another server's disk is out of reach and said so.
+TEST_F(Served, VariacaoWithAnEarlierEditionOnAnotherMachine)
+{
+    const QString remote = servedCopy();
+    const test::CliRun r =
+        cliAs(reader(), readerPassword(),
+              {"--banco", remote, "variacao", "--anterior", "10.255.255.1:/srv/FARQDB.anterior.GDB"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("a edição anterior 10.255.255.1:/srv/FARQDB.anterior.GDB está no disco do "
+                                      "servidor 10.255.255.1, que esta estação não alcança")))
+        << r.err.toStdString();
+}
+
 TEST(ServerWireCrypt, AServerThatRefusesEncryptionIsNamed)
 {
     FirebirdServer plain({.wireCrypt = QStringLiteral("Disabled")});
