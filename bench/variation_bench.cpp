@@ -53,6 +53,16 @@ double currentMb()
     return 0;
 }
 
+// CPU seconds of the whole process (every thread: the earlier edition's
+// reader and the engine's own threads too), user and system.
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3)
+           + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 struct Pair {
     QTemporaryDir currentDir;
     QTemporaryDir earlierDir;
@@ -86,6 +96,7 @@ void BM_Variation(benchmark::State& state)
     const double before = currentMb();
     std::size_t rows = 0;
     qint64 compared = 0;
+    const double cpu = processCpuMs();
     for (auto _ : state) {
         EarlierEdition earlier(p.earlier, p.current);
         const auto result =
@@ -94,6 +105,7 @@ void BM_Variation(benchmark::State& state)
         compared = result->comparedRows;
         benchmark::DoNotOptimize(rows);
     }
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpu) / double(state.iterations());
     state.counters["rows"] = double(rows);
     state.counters["compared"] = double(compared);
     state.counters["rss_growth_mb"] = peakMb() - before;
@@ -108,6 +120,7 @@ void BM_ReadCurrentRows(benchmark::State& state)
     Pair& p = pair();
     const variation::FamilyPage& family = *findFamily(QLatin1Char('M'));
     std::size_t rows = 0;
+    const double cpu = processCpuMs();
     for (auto _ : state) {
         auto cursor = p.edition.db().openCursor(familyRowsQuery(p.edition.db(), family, true));
         DataSet batch;
@@ -116,18 +129,44 @@ void BM_ReadCurrentRows(benchmark::State& state)
             rows += batch.size();
         benchmark::DoNotOptimize(rows);
     }
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpu) / double(state.iterations());
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ReadCurrentRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The other read the comparison needs: the earlier edition's medicine rows,
+// codes and prices only, from its private copy (made once, outside the
+// timing; BM_EarlierCopy gives the copy's share).
+void BM_ReadEarlierRows(benchmark::State& state)
+{
+    Pair& p = pair();
+    const variation::FamilyPage& family = *findFamily(QLatin1Char('M'));
+    EarlierEdition earlier(p.earlier, p.current);
+    std::size_t rows = 0;
+    const double cpu = processCpuMs();
+    for (auto _ : state) {
+        auto cursor = earlier.edition().db().openCursor(familyRowsQuery(earlier.edition().db(), family, false));
+        DataSet batch;
+        rows = 0;
+        while (cursor->fetch(batch, 2000))
+            rows += batch.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpu) / double(state.iterations());
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReadEarlierRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The private copy alone, for the share it takes.
 void BM_EarlierCopy(benchmark::State& state)
 {
     Pair& p = pair();
+    const double cpu = processCpuMs();
     for (auto _ : state) {
         EarlierEdition earlier(p.earlier, p.current);
         benchmark::DoNotOptimize(earlier.edition().params().number);
     }
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpu) / double(state.iterations());
 }
 BENCHMARK(BM_EarlierCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 

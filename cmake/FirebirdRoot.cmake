@@ -48,7 +48,11 @@ endfunction()
 
 # Installs the root laid out by farq_firebird_root at DESTINATION (relative to
 # the install prefix): its configuration files, and the links to the engine,
-# made at install time and checked to resolve.
+# made at install time and checked to resolve. Under a system prefix (the
+# package) the links are relative, within the same tree (/usr/lib/farmaquion
+# /firebird/plugins -> ../../x86_64-linux-gnu/firebird/3.0/plugins); while
+# the install is staged (DESTDIR, as cpack does) they are checked against
+# the system's engine, where they will point once installed.
 function(farq_install_firebird_root destination)
   install(FILES ${FARQ_FIREBIRD_ROOT}/firebird.conf ${FARQ_FIREBIRD_ROOT}/plugins.conf
           DESTINATION ${destination})
@@ -64,11 +68,19 @@ function(farq_install_firebird_root destination)
       else()
         file(REMOVE_RECURSE \"\${root}/\${entry}\")
       endif()
-      message(STATUS \"Installing: \${root}/\${entry} -> \${system_root}/\${entry}\")
-      file(CREATE_LINK \"\${system_root}/\${entry}\" \"\${root}/\${entry}\" SYMBOLIC)
+      set(target \"\${system_root}/\${entry}\")
+      if(FARQ_SYSTEM_LAYOUT)
+        file(RELATIVE_PATH target \"\${CMAKE_INSTALL_PREFIX}/${destination}\" \"\${system_root}/\${entry}\")
+      endif()
+      message(STATUS \"Installing: \${root}/\${entry} -> \${target}\")
+      file(CREATE_LINK \"\${target}\" \"\${root}/\${entry}\" SYMBOLIC)
     endforeach()
-    if(NOT EXISTS \"\${root}/plugins/libEngine12.so\")
-      message(FATAL_ERROR \"The Firebird engine is missing: \${root}/plugins/libEngine12.so does not resolve\")
+    set(engine \"\${root}/plugins/libEngine12.so\")
+    if(NOT \"\$ENV{DESTDIR}\" STREQUAL \"\")
+      set(engine \"\${system_root}/plugins/libEngine12.so\")
+    endif()
+    if(NOT EXISTS \"\${engine}\")
+      message(FATAL_ERROR \"The Firebird engine is missing: \${engine} does not resolve\")
     endif()
   ")
 endfunction()

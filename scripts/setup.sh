@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
   clang-format
+  dpkg-dev lintian desktop-file-utils librsvg2-bin
   eatmydata
 )
 

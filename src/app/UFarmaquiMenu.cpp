@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTabBar>
@@ -352,6 +353,44 @@ bool TFFarmaquiMenu::FormCreate(const QString& path, QString* error, const farq:
     return true;
 }
 
+void TFFarmaquiMenu::FormCreateWithoutEdition(const QString& firstEdition)
+{
+    context_.firstEdition = firstEdition;
+    setWindowTitle(QStringLiteral("Revista Eletrônica Versão %1 - nenhuma edição instalada").arg(farq::kVersionLabel));
+    int n = 0;
+    const MenuItem* items = menuTable(&n);
+    QAction* install = nullptr;
+    for (int i = 0; i < n; ++i) {
+        QAction* a = findChild<QAction*>(QLatin1String(items[i].handler));
+        if (!a || !*items[i].handler)
+            continue;
+        if (items[i].act == Act::NewEdition)
+            install = a;
+        a->setEnabled(items[i].act == Act::NewEdition || items[i].act == Act::Manuals || items[i].act == Act::Quit);
+    }
+    // The code at the counter has no edition to look in.
+    pnlCodigo->setEnabled(false);
+    pnlSemEdicao = new QWidget(TabSheet1);
+    pnlSemEdicao->setObjectName(QStringLiteral("pnlSemEdicao"));
+    auto* layout = new QVBoxLayout(pnlSemEdicao);
+    auto* text = new QLabel(QStringLiteral("Nenhuma edição da revista foi encontrada.\n\nInstale o arquivo da edição "
+                                           "(FARQDB.GDB) recebido em Manutenção › Leitura Nova Edição.\nEle será "
+                                           "guardado em %1.")
+                                .arg(QDir::toNativeSeparators(firstEdition)),
+                            pnlSemEdicao);
+    text->setObjectName(QStringLiteral("lbSemEdicao"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: white; font: bold 12pt \"Arial\";"));
+    auto* button = new QPushButton(QStringLiteral("Leitura Nova Edição"), pnlSemEdicao);
+    button->setObjectName(QStringLiteral("btnLeituraNovaEdicao"));
+    if (install)
+        connect(button, &QPushButton::clicked, install, &QAction::trigger);
+    layout->addWidget(text);
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    pnlSemEdicao->adjustSize();
+    FormResize();
+}
+
 bool TFFarmaquiMenu::followNewEdition()
 {
     try {
@@ -402,6 +441,8 @@ void TFFarmaquiMenu::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    if (!hasEdition())
+        return; // nothing to upgrade yet
     QString error;
     if (!FormShow(&error)) {
         if (!farq::interruption::requested())
@@ -418,6 +459,8 @@ void TFFarmaquiMenu::FormResize()
     const int w = outer.width();
     const int h = outer.height();
     Panel1->move(w / 2 - Panel1->width() / 2, h / 2 - Panel1->height() / 2 - 100);
+    if (pnlSemEdicao)
+        pnlSemEdicao->move(w / 2 - pnlSemEdicao->width() / 2, Panel1->y() + Panel1->height() + 40);
 }
 
 void TFFarmaquiMenu::resizeEvent(QResizeEvent* event)

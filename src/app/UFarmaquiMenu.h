@@ -36,6 +36,11 @@ public:
     // sets *loginRefused, with the reason alone in *error.
     bool FormCreate(const QString& path, QString* error, const farq::ServerLogin& login = {},
                     bool* loginRefused = nullptr);
+    // No edition was found: the window opens all the same with what works
+    // without one (Leitura Nova Edição, which puts the first edition at
+    // firstEdition, the manuals, Sair) and says so on the main page.
+    void FormCreateWithoutEdition(const QString& firstEdition);
+    bool hasEdition() { return edition_.db().isConnected(); }
     // Schema check and upgrade, run once when the window is first shown.
     // Returns false with the reason when the edition cannot be upgraded.
     bool FormShow(QString* error);
@@ -71,6 +76,7 @@ public:
     // Opens the product page of a presentation found by its code, with that
     // product written and the presentation selected.
     QWidget* openProductPage(const farq::variation::CounterPresentation& presentation);
+    QWidget* pnlSemEdicao = nullptr; // the word on the main page while there is no edition
 
     struct MenuItem;
 

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/language.h"
 #include "app/login_dialog.h"
+#include "shell/edition_lookup.h"
 #include "shell/interruption.h"
 #include "widgets/desktop.h"
 
@@ -10,17 +11,17 @@
 
 namespace {
 
-// The edition: --banco (a file, or SERVIDOR[/PORTA]:CAMINHO), else the
-// user's "banco" setting, else the file beside the program.
-QString chosenEdition(const QStringList& arguments)
+// --banco ARQUIVO (or --banco=ARQUIVO), as the command line takes it.
+QString bancoOption(const QStringList& arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--banco") && i + 1 < arguments.size())
-            return arguments[i + 1];
-        if (arguments[i].startsWith(QLatin1String("--banco=")))
-            return arguments[i].mid(8);
+        const QString& a = arguments.at(i);
+        if (a.startsWith(QLatin1String("--banco=")))
+            return a.mid(8);
+        if (a == QLatin1String("--banco") && i + 1 < arguments.size())
+            return arguments.at(i + 1);
     }
-    return farq::userSetting(QStringLiteral("banco"));
+    return QString();
 }
 
 } // namespace
@@ -36,16 +37,31 @@ int main(int argc, char** argv)
     farq::EditionDatabase::prepareClientEnvironment();
 
     TFFarmaquiMenu window;
-    QString error;
-    // A served edition asks its login in a dialog when the environment
-    // gives no password; a cancelled login ends the program quietly.
-    if (!farq::ui::openEditionInWindow(window, chosenEdition(app.arguments()), &error)) {
-        if (farq::interruption::requested() || error.isEmpty())
-            return 0;
-        QMessageBox::critical(nullptr, QStringLiteral("Revista Eletrônica"), error);
-        if (farq::engineAbandoned())
-            farq::quickExit(1);
-        return 1;
+    const farq::EditionChoice choice = farq::lookUpEdition(bancoOption(QCoreApplication::arguments()));
+    if (choice.found()) {
+        // The engine's lock folder follows the edition, before it is opened.
+        farq::EditionDatabase::prepareClientEnvironment(choice.text);
+        QString error;
+        // A served edition asks its login in a dialog when the environment
+        // gives no password; a cancelled login ends the program quietly.
+        if (!farq::ui::openEditionInWindow(window, choice.text, &error)) {
+            if (farq::interruption::requested() || error.isEmpty())
+                return 0;
+            QMessageBox::critical(nullptr, QStringLiteral("Revista Eletrônica"), error);
+            if (farq::engineAbandoned())
+                farq::quickExit(1);
+            return 1;
+        }
+    } else {
+        // A first start: the window offers the installation of the edition.
+        try {
+            const QString first = farq::firstEditionPath();
+            farq::EditionDatabase::prepareClientEnvironment(first);
+            window.FormCreateWithoutEdition(first);
+        } catch (const farq::Error& e) {
+            QMessageBox::critical(nullptr, QStringLiteral("Revista Eletrônica"), e.message());
+            return 1;
+        }
     }
     if (farq::interruption::requested())
         return 0;

@@ -5,6 +5,7 @@
 #include "maintenance/edition_install.h"
 #include "maintenance/served_edition.h"
 #include "shell/database.h"
+#include "shell/edition_lookup.h"
 #include "shell/interruption.h"
 
 #include <QFile>
@@ -39,16 +40,33 @@ const std::vector<Command>& commands()
     return table;
 }
 
+const std::vector<GeneralOption>& generalOptions()
+{
+    static const std::vector<GeneralOption> options = {
+        {QStringLiteral("--banco ARQUIVO"),
+         QStringLiteral("banco da edição; sem ela, a configuração \"banco\" do usuário,\n"
+                        "FARQDB.GDB ao lado do programa ou FARQDB.GDB na pasta de dados\n"
+                        "do usuário, nessa ordem; uma edição num servidor Firebird:\n"
+                        "SERVIDOR:CAMINHO ou SERVIDOR/PORTA:CAMINHO")},
+        {QStringLiteral("--usuario NOME"),
+         QStringLiteral("usuário do servidor (senão FARQ_USUARIO ou ISC_USER); a senha vem de\n"
+                        "FARQ_SENHA ou ISC_PASSWORD, ou é pedida no terminal")},
+        {QStringLiteral("--help"), QStringLiteral("mostra esta ajuda; COMANDO --help mostra a do comando")},
+    };
+    return options;
+}
+
 QString generalHelp(const std::vector<Command>& table)
 {
-    QString t =
-        QStringLiteral("uso: farmaquion-cli [--banco ARQUIVO] [--usuario NOME] COMANDO [opções]\n\n"
-                       "  --banco ARQUIVO   banco da edição (padrão: FARQDB.GDB ao lado do programa); uma edição num\n"
-                       "                    servidor Firebird: SERVIDOR:CAMINHO ou SERVIDOR/PORTA:CAMINHO\n"
-                       "  --usuario NOME    usuário do servidor (senão FARQ_USUARIO ou ISC_USER); a senha vem de\n"
-                       "                    FARQ_SENHA ou ISC_PASSWORD, ou é pedida no terminal\n"
-                       "  --help            mostra esta ajuda; COMANDO --help mostra a do comando\n\n"
-                       "comandos:\n");
+    QString t = QStringLiteral("uso: farmaquion-cli [--banco ARQUIVO] [--usuario NOME] COMANDO [opções]\n\n");
+    constexpr int kColumn = 20;
+    for (const GeneralOption& o : generalOptions()) {
+        const QStringList lines = o.help.split(QLatin1Char('\n'));
+        t += QStringLiteral("  %1%2\n").arg(o.synopsis.leftJustified(kColumn - 2), lines.first());
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            t += QString(kColumn, QLatin1Char(' ')) + lines.at(i) + QLatin1Char('\n');
+    }
+    t += QStringLiteral("\ncomandos:\n");
     for (const Command& c : table)
         t += QStringLiteral("  %1\n").arg(c.usage);
     return t;
@@ -152,10 +170,20 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
 
     const Args parsed(name, args, command->options);
     Edition edition;
-    if (command->needsEditionFor ? command->needsEditionFor(parsed) : command->needsEdition) {
-        if (banco.isEmpty())
-            banco = userSetting(QStringLiteral("banco"));
-        QString path = banco.isEmpty() ? EditionDatabase::defaultEditionPath() : banco;
+    const bool needsEdition = command->needsEditionFor ? command->needsEditionFor(parsed) : command->needsEdition;
+    // --banco, the "banco" setting, beside the program, the data folder.
+    const EditionChoice choice = needsEdition ? lookUpEdition(banco) : EditionChoice{};
+    QString firstEdition;
+    if (needsEdition && !choice.found()) {
+        if (!command->makesEdition)
+            throw Failure(QStringLiteral("nenhuma edição encontrada. Procurei em:\n  ")
+                          + placesLooked().join(QStringLiteral("\n  "))
+                          + QStringLiteral("\nInstale uma edição com: farmaquion-cli nova-edicao ARQUIVO"));
+        // Nothing to open: the command puts the user's first edition there.
+        firstEdition = firstEditionPath();
+        EditionDatabase::prepareClientEnvironment(firstEdition);
+    } else if (needsEdition) {
+        QString path = choice.text;
         EditionLocation where = parseEditionLocation(path);
         if (where.remote() && command->embeddedOnly) {
             if (!maintenance::servedFromThisMachine(where))
@@ -169,6 +197,8 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
             where = parseEditionLocation(path);
         }
         const ServerLogin login = where.remote() ? loginFor(where, usuario) : ServerLogin{};
+        // The engine's lock folder follows the edition, before it is opened.
+        EditionDatabase::prepareClientEnvironment(path);
         try {
             // A start never waits silently for an engine that does not answer.
             runWithinBound(
@@ -194,7 +224,7 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
                           + e.message());
         }
     }
-    Context ctx{edition, out, err, undecodable};
+    Context ctx{edition, out, err, undecodable, firstEdition};
     try {
         return command->run(ctx, parsed);
     } catch (const EditionReplaced&) {

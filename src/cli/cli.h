@@ -42,7 +42,16 @@ std::optional<QString> askPasswordOnTerminal(const QString& prompt);
 // Replaces the asking (tests); an empty function puts the terminal back.
 void setPasswordPrompt(PasswordPrompt prompt);
 
-// The general help: the usage line of every command of the table.
+// The options before the command, as the general help and the manual page
+// show them: "--banco ARQUIVO" and its explanation (lines split by "\n").
+struct GeneralOption {
+    QString synopsis;
+    QString help;
+};
+const std::vector<GeneralOption>& generalOptions();
+
+// The general help: the general options and the usage line of every command
+// of the table.
 QString generalHelp(const std::vector<Command>& table = commands());
 
 } // namespace farq::cli

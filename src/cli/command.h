@@ -34,6 +34,9 @@ struct Context {
     // result's count): said once on stderr when the command ends, whatever
     // its outcome.
     qint64& undecodable;
+    // Where the user's first edition goes, for a command that makes one
+    // (makesEdition) when the lookup found none; edition is then not open.
+    QString firstEdition = {};
 };
 
 // Options of one command: --name VALUE, --name=VALUE, or a flag.
@@ -82,6 +85,9 @@ struct Command {
     // Works only on an edition opened embedded (installing a new edition
     // needs the edition's disk); on a served edition it says how instead.
     bool embeddedOnly = false;
+    // Runs without an edition when none is found, to put the first one in
+    // the user's data folder (nova-edicao).
+    bool makesEdition = false;
 };
 
 // Every command, in the order of the general help.

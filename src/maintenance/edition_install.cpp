@@ -639,9 +639,15 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
         if (hooks.step)
             hooks.step(s);
     };
-    const QString openedPath = edition.db().path();
+    const bool first = !edition.db().isConnected();
+    const QString openedPath = first ? request.target : edition.db().path();
     if (openedPath.isEmpty())
         throw InstallError(QStringLiteral("Nenhuma edição está aberta."));
+    if (first && QFileInfo::exists(openedPath))
+        throw InstallError(QStringLiteral("Já existe uma edição em %1.").arg(shown(openedPath)));
+    if (first && !QDir().mkpath(QFileInfo(openedPath).absolutePath()))
+        throw InstallError(
+            QStringLiteral("Não foi possível criar a pasta %1.").arg(shown(QFileInfo(openedPath).absolutePath())));
     // The file itself, when the edition is reached through a link: the new
     // edition takes its place in its own folder and the link keeps working.
     const QString canonical = QFileInfo(openedPath).canonicalFilePath();
@@ -653,6 +659,9 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
     checkSource(request.source, editionPath);
     // One installation at a time on an edition: the other one is refused.
     const InstallLock lock(editionPath);
+    // Another first installation may have ended while this one waited.
+    if (first && QFileInfo::exists(editionPath))
+        throw InstallError(QStringLiteral("Já existe uma edição em %1.").arg(shown(editionPath)));
     removeLeftovers(editionPath);
 
     TemporaryFile temporary;
@@ -670,8 +679,10 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
         copyInto(request.source, target, hooks);
         target.close();
     }
-    // The new edition gets the access rights of the one it replaces.
-    QFile::setPermissions(temporary.path(), QFileInfo(editionPath).permissions());
+    // The new edition gets the access rights of the one it replaces (a first
+    // edition keeps the user's own: read and write for the user alone).
+    if (!first)
+        QFile::setPermissions(temporary.path(), QFileInfo(editionPath).permissions());
     checkHeader(temporary.path(), request.source);
 
     std::optional<MarkedEdition> marked;
@@ -708,23 +719,31 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
         }
 
         step(InstallStep::Updating);
-        // From here on the edition in use takes no more writes: the programs
-        // that have it open find the mark, and the writes already under way
-        // end before the state is read and the file replaced.
-        marked.emplace(edition.db());
-        waitForWriters(edition.db(), hooks);
+        // A first edition keeps its own state: there is no edition in use to
+        // mark, to wait for or to take the state from.
+        if (!first) {
+            // From here on the edition in use takes no more writes: the
+            // programs that have it open find the mark, and the writes
+            // already under way end before the state is read and the file
+            // replaced.
+            marked.emplace(edition.db());
+            waitForWriters(edition.db(), hooks);
+        }
         // The state as it is now (another program may have saved one since
         // this installation began), unless the caller asked for another.
         QString state = request.state;
         try {
-            const QString stored = readParams(edition.db()).state;
-            if (request.state == edition.params().state)
-                state = stored;
+            if (!first) {
+                const QString stored = readParams(edition.db()).state;
+                if (request.state == edition.params().state)
+                    state = stored;
+            }
         } catch (const DatabaseError&) {
             // The state the caller gave.
         }
         try {
-            copy.execute(restoreStateStatement(state));
+            if (!first)
+                copy.execute(restoreStateStatement(state));
             copy.disconnect();
         } catch (const DatabaseError& e) {
             throw InstallError(QStringLiteral("Não foi possível gravar o estado na nova edição: %1").arg(e.message()));
@@ -735,13 +754,15 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
     // The new file is complete and checked: the edition's connection closes
     // and the new file takes the edition's name in one step.
     ReopenOnFailure reopen(edition, openedPath);
+    if (first)
+        reopen.disarm();
     try {
         edition.db().disconnect();
     } catch (const DatabaseError&) {
         // Detached all the same.
     }
     QString backupProblem;
-    const QString previous = keepPrevious(editionPath, &backupProblem);
+    const QString previous = first ? QString() : keepPrevious(editionPath, &backupProblem);
     const Leftover ownedPrevious(previous);
     // The commit: a signal before it leaves the edition as it was; one after
     // it leaves the new edition installed, and the command says so.
@@ -762,7 +783,8 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
     }
     temporary.release();
     reopen.disarm();
-    marked->keep();
+    if (marked)
+        marked->keep();
     syncFolder(editionPath);
     interruption::pauseForTest("instalacao-depois-da-troca");
     if (!previous.isEmpty()) {

@@ -70,6 +70,9 @@ struct InstallRequest {
     QString source;          // the chosen file
     QString state;           // lbEstado: written into every parameters row of the new edition
     bool allowOlder = false; // install an edition numbered below the one in use without asking
+    // Where the edition goes when none is open (the first edition of a user):
+    // the new file keeps its own state, and there is nothing to back up.
+    QString target;
 };
 
 struct InstallHooks {
@@ -101,8 +104,9 @@ struct InstallResult {
     QString backupProblem;             // why no backup was kept (the installation went on)
 };
 
-// Installs request.source in place of the edition open in `edition`, which is
-// open on the new edition afterwards (its parameters read again). Throws
+// Installs request.source in place of the edition open in `edition` (or at
+// request.target when `edition` is not open), which is open on the new
+// edition afterwards (its parameters read again). Throws
 // InstallError with the reason when the file cannot be installed; the
 // edition is then as it was, and open. Declined: nothing changed.
 InstallResult installNewEdition(Edition& edition, const InstallRequest& request, const InstallHooks& hooks = {});

@@ -90,8 +90,18 @@ struct Plan {
     QStringList search;    // the search text, wrapped to the width of the page
     QStringList basis;     // the price basis, wrapped likewise
     int linesPerPage = 1;
-    QStringList lines; // the body, long lines wrapped
+    QStringList lines; // the body, long lines wrapped, with blank room for the chart
     int pages = 1;
+    // The chart's room among the lines: chartFrom..chartLine is the blank
+    // that moves it to a page of its own when it would break, then
+    // chartSlots lines of band.
+    qsizetype chartFrom = -1;
+    qsizetype chartLine = -1;
+    int chartSlots = 0;
+    bool isChartRoom(qsizetype line) const
+    {
+        return chartFrom >= 0 && line >= chartFrom && line < chartLine + chartSlots;
+    }
 };
 
 QStringList wrapped(const QString& line, const QFont& font, double width)
@@ -182,7 +192,10 @@ Plan planOf(const PrintJob& job)
 
     const double width = plan.page.width();
     plan.lines.reserve(job.lines.size());
+    qsizetype chartAt = -1;
     for (qsizetype i = 0; i < job.lines.size(); ++i) {
+        if (job.chart && i == job.chart->afterLine)
+            chartAt = plan.lines.size();
         const QString& line = job.lines[i];
         const double w = fitted.widths.empty() ? detailMetrics.horizontalAdvance(line) : fitted.widths[std::size_t(i)];
         if (w <= width)
@@ -192,8 +205,65 @@ Plan planOf(const PrintJob& job)
     }
     const double body = plan.page.height() - plan.header;
     plan.linesPerPage = std::max(1, int(std::floor(body / plan.detailLine + 1e-9)));
+    if (job.chart) {
+        if (chartAt < 0)
+            chartAt = plan.lines.size();
+        // The band takes whole body lines, never more than a page's, and
+        // starts a page of its own when the rest of the page is too short.
+        plan.chartSlots =
+            std::clamp(int(std::ceil(fromMm(job.chart->heightMm) / plan.detailLine - 1e-9)), 1, plan.linesPerPage);
+        const qsizetype used = chartAt % plan.linesPerPage;
+        const qsizetype pad = used + plan.chartSlots > plan.linesPerPage ? plan.linesPerPage - used : 0;
+        QStringList room;
+        for (qsizetype i = 0; i < pad + plan.chartSlots; ++i)
+            room << QString();
+        plan.lines = plan.lines.mid(0, chartAt) + room + plan.lines.mid(chartAt);
+        plan.chartFrom = chartAt;
+        plan.chartLine = chartAt + pad;
+    }
     plan.pages = std::max<qsizetype>(1, (plan.lines.size() + plan.linesPerPage - 1) / plan.linesPerPage);
     return plan;
+}
+
+QRectF chartBand(const Plan& plan, qsizetype firstOfPage)
+{
+    return QRectF(0, plan.header + double(plan.chartLine - firstOfPage) * plan.detailLine, plan.page.width(),
+                  plan.chartSlots * plan.detailLine);
+}
+
+// The chart in its band: the title, the bars over a base line with their
+// counts above them and their labels below.
+void paintChart(QPainter& painter, const BarChart& chart, const QRectF& band, const Plan& plan, const QFont& detail,
+                const QFont& bold)
+{
+    const double line = plan.detailLine;
+    const double slot = std::min(fromMm(28), band.width() / double(std::max<std::size_t>(1, chart.bars.size())));
+    const double left = band.left() + (band.width() - slot * double(chart.bars.size())) / 2;
+    const double titleBottom = band.top() + line * 1.5;
+    const double base = band.bottom() - line * 2.5;
+    const double highest = titleBottom + line * 1.2; // room for the tallest bar's count
+    painter.save();
+    painter.setFont(bold);
+    painter.drawText(QRectF(band.left(), band.top(), band.width(), line * 1.2), Qt::AlignHCenter | Qt::AlignTop,
+                     chart.title);
+    int most = 1;
+    for (const BarChart::Bar& b : chart.bars)
+        most = std::max(most, b.count);
+    painter.setFont(detail);
+    for (std::size_t i = 0; i < chart.bars.size(); ++i) {
+        const BarChart::Bar& b = chart.bars[i];
+        const double x = left + slot * double(i);
+        const double h = (base - highest) * double(b.count) / double(most);
+        const QRectF bar(x + slot * 0.2, base - h, slot * 0.6, h);
+        if (b.count > 0)
+            painter.fillRect(bar, b.colour);
+        painter.drawText(QRectF(x, bar.top() - line * 1.1, slot, line), Qt::AlignHCenter | Qt::AlignBottom,
+                         QString::number(b.count));
+        painter.drawText(QRectF(x, base + line * 0.2, slot, line * 2.2),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, b.label);
+    }
+    painter.drawLine(QPointF(left, base), QPointF(left + slot * double(chart.bars.size()), base));
+    painter.restore();
 }
 
 } // namespace
@@ -213,6 +283,29 @@ double lineWidthMm(const QFont& font, const QString& line)
 QFont detailFont(const PrintJob& job) { return job.form ? fittedDetail(job).font : QFont(); }
 
 int pageCount(const PrintJob& job) { return job.form ? planOf(job).pages : 0; }
+
+std::vector<PageContent> pageContents(const PrintJob& job)
+{
+    std::vector<PageContent> pages;
+    if (!job.form)
+        return pages;
+    const Plan plan = planOf(job);
+    const double toMm = 25.4 / kReferenceDpi;
+    for (int page = 0; page < plan.pages; ++page) {
+        PageContent content;
+        const qsizetype first = qsizetype(page) * plan.linesPerPage;
+        const qsizetype last = std::min(plan.lines.size(), first + plan.linesPerPage);
+        for (qsizetype i = first; i < last; ++i)
+            if (!plan.isChartRoom(i))
+                content.lines << plan.lines[i];
+        if (plan.chartLine >= first && plan.chartLine < last) {
+            const QRectF band = chartBand(plan, first);
+            content.chartMm = QRectF(band.left() * toMm, band.top() * toMm, band.width() * toMm, band.height() * toMm);
+        }
+        pages.push_back(std::move(content));
+    }
+    return pages;
+}
 
 void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout)
 {
@@ -286,7 +379,10 @@ int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress
         const qsizetype first = qsizetype(page) * plan.linesPerPage;
         const qsizetype last = std::min(plan.lines.size(), first + plan.linesPerPage);
         for (qsizetype i = first; i < last; ++i)
-            painter.drawText(QPointF(0, plan.header + (i - first) * plan.detailLine + detailAscent), plan.lines[i]);
+            if (!plan.isChartRoom(i))
+                painter.drawText(QPointF(0, plan.header + (i - first) * plan.detailLine + detailAscent), plan.lines[i]);
+        if (job.chart && plan.chartLine >= first && plan.chartLine < last)
+            paintChart(painter, *job.chart, chartBand(plan, first), plan, detail, columns);
         if (progress)
             progress(page + 1, plan.pages);
     }

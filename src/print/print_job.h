@@ -10,17 +10,35 @@
 // and the PDF of one job always have the same pages.
 #include "print/print_form.h"
 
+#include <QColor>
 #include <QDate>
 #include <QFont>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPagedPaintDevice;
 
 namespace farq::print {
+
+// A bar chart printed in the body, in a band of its own (the price
+// variation's histogram): a title, then one bar per entry with its count
+// above it and its label below.
+struct BarChart {
+    struct Bar {
+        QString label;
+        int count = 0;
+        QColor colour = Qt::black;
+    };
+    QString title;
+    std::vector<Bar> bars;
+    int afterLine = 0;    // body lines printed before the band
+    double heightMm = 55; // the band's height (never more than a page's body)
+};
 
 struct PrintJob {
     const PrintForm* form = nullptr;
@@ -34,6 +52,8 @@ struct PrintJob {
     QStringList columnTitles;         // lines under the header texts, in the detail font, ruled off below
     // The body, one entry per printed line.
     QStringList lines;
+    // A chart among the body's lines; it never breaks over two pages.
+    std::optional<BarChart> chart;
 
     // The body from a plain text, one line per text line.
     void setText(const QString& text);
@@ -49,6 +69,15 @@ double lineWidthMm(const QFont& font, const QString& line);
 
 // The number of pages the job takes on any device.
 int pageCount(const PrintJob& job);
+
+// What one page holds, as every device paints it: the body lines (long ones
+// wrapped) and, on the page that has it, where the chart's band lies, in
+// millimetres from the top of the printable area.
+struct PageContent {
+    QStringList lines;
+    std::optional<QRectF> chartMm;
+};
+std::vector<PageContent> pageContents(const PrintJob& job);
 
 // Gives the device the form's paper, orientation and margins.
 void preparePrintDevice(QPagedPaintDevice& device, const PrintLayout& layout);

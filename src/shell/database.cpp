@@ -1128,12 +1128,14 @@ ConnectionSettings EditionDatabase::settingsFor(const QString& path, const Serve
     return s;
 }
 
-void EditionDatabase::prepareClientEnvironment()
+void EditionDatabase::prepareClientEnvironment(const QString& editionPath)
 {
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        // Shared by every user of the machine who runs the programs, as the
-        // engine's own folder is.
-        const QByteArray folder = QFile::encodeName(kLockFolder);
+    // Whether the user named the lock folder, as the program started.
+    static const bool lockGiven = !qEnvironmentVariableIsEmpty("FIREBIRD_LOCK");
+    if (!lockGiven) {
+        // Open to every user, as the engine's own folder is: another user
+        // who opens this user's edition must share its lock table.
+        const QByteArray folder = QFile::encodeName(defaultLockFolderFor(editionPath));
         if (::mkdir(folder.constData(), 0777) == 0)
             ::chmod(folder.constData(), 01777);
         qputenv("FIREBIRD_LOCK", folder);
@@ -1148,6 +1150,15 @@ void EditionDatabase::prepareClientEnvironment()
     const QString root = exeDir + QStringLiteral("/firebird");
     if (QFileInfo::exists(root + QStringLiteral("/firebird.conf")))
         qputenv("FIREBIRD", QFile::encodeName(root));
+}
+
+QString EditionDatabase::defaultLockFolderFor(const QString& editionPath)
+{
+    // Two engines with lock tables of their own on one file would each keep
+    // pages the other changed: the folder follows the file, not the caller.
+    const QFileInfo file(editionPath);
+    const uint owner = !editionPath.isEmpty() && file.exists() ? file.ownerId() : uint(::getuid());
+    return kLockFolderPrefix + QString::number(owner);
 }
 
 QString EditionDatabase::lockFolder()

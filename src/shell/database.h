@@ -239,12 +239,18 @@ public:
     // Points the client at the Firebird root beside the executable (its
     // firebird.conf lets several processes share one edition file), unless
     // FIREBIRD is already set, and gives the engine's shared lock files a
-    // folder of the programs' own (kLockFolder), unless FIREBIRD_LOCK is
-    // already set: the window and the command line share it, so they share
-    // an edition, and a process killed at a bad moment never blocks other
-    // programs of the machine that use the engine. Must run before the first
-    // connection.
-    static void prepareClientEnvironment();
+    // folder of the programs' own (defaultLockFolderFor the edition), unless
+    // FIREBIRD_LOCK was set when the program started: a user's window and
+    // command line share it, so they share an edition, and a process killed
+    // at a bad moment never blocks other users or other programs of the
+    // machine that use the engine. Must run before the first connection; the
+    // programs run it again with the edition they chose before opening it.
+    static void prepareClientEnvironment(const QString& editionPath = QString());
+    // The lock folder of an edition: one per user, the user who owns the
+    // edition file (the one running the program when the file is not there
+    // yet or is on a server), so that every process that opens one file,
+    // whoever runs it, shares one lock table with the others.
+    static QString defaultLockFolderFor(const QString& editionPath);
     // The folder of the engine's lock files for this process.
     static QString lockFolder();
 
@@ -293,8 +299,9 @@ public:
     {}
 };
 
-// The lock folder the programs use unless FIREBIRD_LOCK names another.
-inline const QString kLockFolder = QStringLiteral("/tmp/farmaquion-firebird");
+// The lock folders the programs use unless FIREBIRD_LOCK names another: this
+// prefix and the number of the user who owns the edition.
+inline const QString kLockFolderPrefix = QStringLiteral("/tmp/farmaquion-firebird-");
 
 // The room the engine's lock files may take in their folder: the lock table
 // and the monitoring table of an edition take 1 MB each, the trace and

@@ -1,7 +1,8 @@
 #include "shell/edition_location.h"
 
+#include "shell/edition_lookup.h"
+
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -39,12 +40,7 @@ EditionLocation parseEditionLocation(const QString& text)
     return l;
 }
 
-QString userSetting(const QString& key)
-{
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Farmaquion"),
-                             QStringLiteral("farmaquion"));
-    return settings.value(key).toString().trimmed();
-}
+QString userSetting(const QString& key) { return readUserSetting(key); }
 
 QString serverUser(const QString& given)
 {

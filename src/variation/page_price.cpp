@@ -99,10 +99,25 @@ QString priceRowSelect(EditionDatabase& db, bool withNames, const QString& moreC
     return sql + QStringLiteral("from FARPRECOS P");
 }
 
+namespace {
+
+QString familyRows(const QString& select, const FamilyPage& family)
+{
+    return select + QStringLiteral(" join FARMEDICAMENTOS M on M.FARMEDCODIGO = P.FARPREMEDIC where ")
+           + family.rowFilter;
+}
+
+} // namespace
+
 QString familyRowsQuery(EditionDatabase& db, const FamilyPage& family, bool withNames)
 {
-    return priceRowSelect(db, withNames)
-           + QStringLiteral(" join FARMEDICAMENTOS M on M.FARMEDCODIGO = P.FARPREMEDIC where ") + family.rowFilter;
+    return familyRows(priceRowSelect(db, withNames), family);
+}
+
+QString familyRowsWithNamesQuery(EditionDatabase& db, const FamilyPage& family)
+{
+    return familyRows(
+        priceRowSelect(db, false, QStringLiteral("P.FARMEDDESCRICAO, P.FARLABDESCRICAO, P.FARAPRDESCRICAO, ")), family);
 }
 
 std::optional<price::StateRecord> stateAsUpgraded(EditionDatabase& db, const QString& stateCode)

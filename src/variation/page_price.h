@@ -50,6 +50,9 @@ QString priceRowSelect(EditionDatabase& db, bool withNames = true, const QString
 // The price rows of a family's product pages: priceRowSelect joined with the
 // products, filtered by the family.
 QString familyRowsQuery(EditionDatabase& db, const FamilyPage& family, bool withNames = true);
+// The same rows with their codes, prices and only the three names a row of
+// the price variation shows (product, laboratory, presentation).
+QString familyRowsWithNamesQuery(EditionDatabase& db, const FamilyPage& family);
 
 // The state as the edition's product pages see it: its FARESTADOS row, with
 // the generics rate that the schema upgrade would give an edition without one

@@ -166,7 +166,7 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
     bool cancelled = false;
     try {
         cancelled = !readRows(
-            current.db(), familyRowsQuery(current.db(), *family, true),
+            current.db(), familyRowsWithNamesQuery(current.db(), *family),
             [&](const DataSet& batch, std::size_t i, const Columns& c) {
                 now.push_back({codeOf(batch, i, c), currentPricer.cents(batch.row(i)),
                                batch.at(i, c.productName).toText(), batch.at(i, c.labName).toText(),
@@ -193,6 +193,15 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
     // A row whose price is the same is dropped before its names are decoded.
     const Crypt& crypt = current.crypt();
     result.comparedRows = qint64(now.size());
+    // Laboratories and products come back row after row: each name is
+    // decoded once.
+    QHash<QString, QString> decoded;
+    auto decodeOnce = [&](const QString& stored) {
+        const auto known = decoded.constFind(stored);
+        if (known != decoded.cend())
+            return *known;
+        return *decoded.insert(stored, crypt.decode(stored).trimmed());
+    };
     for (CurrentRow& r : now) {
         const auto found = before.find(r.code);
         if (found != before.end()) {
@@ -211,15 +220,18 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
         } else {
             row.change = Change::New;
         }
-        row.product = crypt.decode(r.product).trimmed();
-        row.laboratory = crypt.decode(r.laboratory).trimmed();
+        row.product = decodeOnce(r.product);
+        row.laboratory = decodeOnce(r.laboratory);
         row.presentation = crypt.decode(r.presentation).trimmed();
         result.rows.push_back(std::move(row));
     }
     now = {};
 
     // The gone rows, named from the earlier edition: only the rows of their
-    // products are read again, a few hundred products a statement.
+    // products are read again, a few hundred products a statement. The
+    // products are named on the products' side of the join, so that the
+    // engine reaches each one by its key and then its rows by their product
+    // (named on the price rows' side, it joins every product first).
     QStringList goneProducts;
     {
         QSet<QString> products;
@@ -230,13 +242,13 @@ std::optional<VariationResult> compareEditions(Edition& earlier, Edition& curren
         goneProducts.sort();
     }
     const Crypt& earlierCrypt = earlier.crypt();
-    const QString goneQuery = familyRowsQuery(earlier.db(), *family, true);
+    const QString goneQuery = familyRowsWithNamesQuery(earlier.db(), *family);
     for (qsizetype from = 0; from < goneProducts.size(); from += kProductsPerStatement) {
         QStringList quoted;
         for (const QString& p : goneProducts.mid(from, kProductsPerStatement))
             quoted << sqlQuote(p);
         const QString sql =
-            goneQuery + QStringLiteral(" and P.FARPREMEDIC in (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+            goneQuery + QStringLiteral(" and M.FARMEDCODIGO in (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
         if (!readRows(earlier.db(), sql,
                       [&](const DataSet& batch, std::size_t i, const Columns& c) {
                           QString code = codeOf(batch, i, c);
@@ -397,13 +409,62 @@ std::vector<const VariationRow*> filterRows(const std::vector<VariationRow>& row
     return out;
 }
 
+// ------------------------------------------------------------------ grid order
+
+void sortByColumn(std::vector<const VariationRow*>& rows, int column, bool descending)
+{
+    if (column < 0 || column >= kGridHeadings.size())
+        return;
+    // One key per row, worked out once: a number, or a text; none goes last.
+    struct Key {
+        bool present = true;
+        double number = 0;
+        QString text;
+    };
+    auto keyOf = [column](const VariationRow& r) -> Key {
+        auto number = [](const auto& value) {
+            return value ? Key{.present = true, .number = double(*value), .text = {}} : Key{.present = false};
+        };
+        switch (column) {
+        case 0: return {.text = r.code};
+        case 1: return {.text = foldText(r.product)};
+        case 2: return {.text = foldText(r.laboratory)};
+        case 3: return {.text = foldText(r.presentation)};
+        case 4: return number(r.before);
+        case 5: return number(r.after);
+        case 6: return number(r.percent);
+        default: return {.text = foldText(changeLabel(r.change))};
+        }
+    };
+    std::vector<std::pair<Key, const VariationRow*>> keyed;
+    keyed.reserve(rows.size());
+    for (const VariationRow* r : rows)
+        keyed.emplace_back(keyOf(*r), r);
+    const bool numeric = column >= 4 && column <= 6;
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        if (a.first.present != b.first.present)
+            return a.first.present;
+        if (!a.first.present)
+            return false;
+        const int c = numeric ? (a.first.number < b.first.number   ? -1
+                                 : a.first.number > b.first.number ? 1
+                                                                   : 0)
+                              : a.first.text.compare(b.first.text);
+        return descending ? c > 0 : c < 0;
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[i].second;
+}
+
 // ------------------------------------------------------------------ summary
 
 VariationSummary summarize(const std::vector<const VariationRow*>& rows)
 {
     VariationSummary s;
-    double sum = 0.0;
-    int counted = 0;
+    // Summed in one order whatever the rows' (a sorted grid gives the same mean).
+    std::vector<double> percents;
+    // Of two equal changes the lower code is named.
+    auto before = [](const VariationRow* a, const VariationRow* b) { return a->code < b->code; };
     for (const VariationRow* r : rows) {
         switch (r->change) {
         case Change::New: ++s.added; continue;
@@ -416,15 +477,24 @@ VariationSummary summarize(const std::vector<const VariationRow*>& rows)
             ++s.fell;
         if (!r->percent)
             continue;
-        sum += *r->percent;
-        ++counted;
-        if (*r->percent > 0 && (!s.largestRise || *r->percent > *s.largestRise->percent))
+        percents.push_back(*r->percent);
+        const double p = *r->percent;
+        if (p > 0
+            && (!s.largestRise || p > *s.largestRise->percent
+                || (p == *s.largestRise->percent && before(r, s.largestRise))))
             s.largestRise = r;
-        if (*r->percent < 0 && (!s.largestFall || *r->percent < *s.largestFall->percent))
+        if (p < 0
+            && (!s.largestFall || p < *s.largestFall->percent
+                || (p == *s.largestFall->percent && before(r, s.largestFall))))
             s.largestFall = r;
     }
-    if (counted > 0)
-        s.meanPercent = sum / counted;
+    if (!percents.empty()) {
+        std::sort(percents.begin(), percents.end());
+        double sum = 0.0;
+        for (const double p : percents)
+            sum += p;
+        s.meanPercent = sum / double(percents.size());
+    }
     return s;
 }
 

@@ -108,6 +108,16 @@ struct VariationFilter {
 QString foldText(const QString& text);
 std::vector<const VariationRow*> filterRows(const std::vector<VariationRow>& rows, const VariationFilter& filter);
 
+// ------------------------------------------------------------------ grid order
+
+// The rows in the order of one of the grid's columns (kGridHeadings), as a
+// click on its heading asks: prices and variations by their value, the code
+// as written, the names and the situation with case and accents folded. Ties
+// keep the order given (the default one: the largest change first); a row
+// without a value in the column (a new row's earlier price) goes last either
+// way. A column out of range leaves the order as it is.
+void sortByColumn(std::vector<const VariationRow*>& rows, int column, bool descending);
+
 // ------------------------------------------------------------------ summary
 
 struct VariationSummary {
@@ -119,6 +129,7 @@ struct VariationSummary {
     const VariationRow* largestRise = nullptr;
     const VariationRow* largestFall = nullptr;
 };
+// The same whatever the order of the rows.
 VariationSummary summarize(const std::vector<const VariationRow*>& rows);
 // "Subiram 12, caíram 3, novos 2, excluídos 1; variação média +4,1 %; maior alta +25,0 % (001.00001.0001);
 // maior queda -10,0 % (002.00003.0004)".

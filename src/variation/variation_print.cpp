@@ -52,6 +52,10 @@ QString printColumnTitles()
 
 QString printLine(const VariationRow& row, const QLocale& locale) { return cells(gridCells(row, locale)); }
 
+const QString kHistogramTitle = QStringLiteral("Variações (%)");
+
+QColor histogramColour(const HistogramBin& bin) { return bin.to <= 0 ? QColor(0, 140, 0) : QColor(200, 40, 40); }
+
 print::PrintJob variationPrintJob(const VariationResult& result, const std::vector<const VariationRow*>& rows,
                                   const QDate& date, const QLocale& locale)
 {
@@ -64,6 +68,13 @@ print::PrintJob variationPrintJob(const VariationResult& result, const std::vect
                          .arg(result.earlierNumber ? QString::number(*result.earlierNumber) : QStringLiteral("?"));
     job.columnTitles = {printColumnTitles()};
     job.lines << summaryLine(summarize(rows), locale) << QString();
+    // The histogram of the rows printed, under the summary, before the rows.
+    print::BarChart chart;
+    chart.title = kHistogramTitle;
+    for (const HistogramBin& b : histogram(rows))
+        chart.bars.push_back({.label = b.label, .count = b.count, .colour = histogramColour(b)});
+    chart.afterLine = int(job.lines.size());
+    job.chart = std::move(chart);
     for (const VariationRow* r : rows)
         job.lines << printLine(*r, locale);
     return job;

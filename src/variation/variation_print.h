@@ -5,6 +5,7 @@
 #include "print/print_job.h"
 #include "variation/price_variation.h"
 
+#include <QColor>
 #include <QDate>
 #include <QLocale>
 
@@ -18,6 +19,12 @@ QString variationTitle(const VariationResult& result);
 QString printColumnTitles();
 QString printLine(const VariationRow& row, const QLocale& locale = QLocale());
 
+// The histogram's title and its bars' colours (falls green, rises red), in
+// the window and on paper.
+extern const QString kHistogramTitle;
+QColor histogramColour(const HistogramBin& bin);
+
+// The summary, the histogram of the rows, then the rows, in the order given.
 print::PrintJob variationPrintJob(const VariationResult& result, const std::vector<const VariationRow*>& rows,
                                   const QDate& date, const QLocale& locale = QLocale());
 

@@ -27,6 +27,9 @@ struct WindowContext {
     // The parameters row changed (a state saved, a new edition installed):
     // whoever owns the title reads it again.
     std::function<void()> paramsChanged;
+    // Where the first edition goes while none is open (the user's data
+    // folder); empty while an edition is open.
+    QString firstEdition;
     // Before each page run and each write: when a new edition has replaced
     // the open one (installed by another program, here or on the server),
     // the main window opens the new one and says so; true then, and the

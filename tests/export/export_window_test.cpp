@@ -8,6 +8,7 @@
 
 #include "catalogue/edition.h"
 #include "shell/cipher.h"
+#include "shell/text_fold.h"
 #include "support/edition_fixture.h"
 #include "support/export_marks.h"
 #include "support/undecodable_names.h"
@@ -20,8 +21,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -532,6 +536,118 @@ TEST_F(ExportWindow, UndecodableNamesAreSaidOnceInTheExportsMessage)
     QFile f(chosen);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_GT(f.readAll().count('\n'), 100);
+}
+
+bool boxTicked(const QAbstractItemModel* m, int row)
+{
+    return m->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+// Space ticks the box of the row under the cursor whatever column the cursor
+// is in (the box's own column included, once), and the mark is the window's.
+TEST_F(ExportWindow, SpaceTicksTheRowWhereverTheCursorIs)
+{
+    open();
+    auto w = window(QLatin1Char('M'));
+    w->show();
+    w->CheckBox2->click();
+    QAbstractItemModel* m = w->wwDBGrid1->model();
+    ASSERT_GE(m->rowCount(), 3);
+    w->wwDBGrid1->setFocus();
+    struct Case {
+        int row;
+        int column;
+    } cases[] = {{0, 2}, {1, 1}, {2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        w->wwDBGrid1->setCurrentIndex(m->index(c.row, c.column));
+        EXPECT_FALSE(boxTicked(m, c.row));
+        QTest::keyClick(w->wwDBGrid1, Qt::Key_Space);
+        EXPECT_TRUE(boxTicked(m, c.row));
+        EXPECT_EQ(w->wwDBGrid1->currentIndex(), m->index(c.row, c.column)) << "the cursor stays";
+    }
+    // Space again clears the box.
+    w->wwDBGrid1->setCurrentIndex(m->index(1, 2));
+    QTest::keyClick(w->wwDBGrid1, Qt::Key_Space);
+    EXPECT_FALSE(boxTicked(m, 1));
+    const QString first = m->index(0, 1).data().toString().trimmed();
+    const QString third = m->index(2, 1).data().toString().trimmed();
+    // The marks are the window's: the list shown again keeps them.
+    w->CheckBox1->click();
+    w->CheckBox2->click();
+    QStringList ticked;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (boxTicked(m, r))
+            ticked << m->index(r, 1).data().toString().trimmed();
+    EXPECT_EQ(ticked, (QStringList{first, third}));
+}
+
+// The search field over the grid: typing finds the first row whose code or
+// name holds the text, case and accents aside; Enter and "Próximo" find the
+// next one, going round; text that names nothing is said.
+TEST_F(ExportWindow, TheSearchFieldFindsRowsByCodeOrName)
+{
+    open();
+    auto w = window(QLatin1Char('M'));
+    w->show();
+    EXPECT_FALSE(w->edtLocalizar->isVisibleTo(w.get()));
+    w->CheckBox1->click();
+    ASSERT_TRUE(w->edtLocalizar->isVisibleTo(w.get()));
+    QAbstractItemModel* m = w->wwDBGrid1->model();
+    // The rows whose name holds "sodic" ("Dipirona Sódica", "Metotrexato
+    // Sódico"), in the grid's order.
+    std::vector<int> sodic;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (foldCaseAndAccents(m->index(r, 2).data().toString()).contains(QStringLiteral("sodic")))
+            sodic.push_back(r);
+    ASSERT_GE(sodic.size(), 2u);
+    auto currentRow = [&] { return w->wwDBGrid1->currentIndex().row(); };
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->edtLocalizar->setFocus();
+    QTest::keyClicks(w->edtLocalizar, QStringLiteral("SODIC"));
+    EXPECT_EQ(currentRow(), sodic[0]);
+    EXPECT_TRUE(w->wwDBGrid1->selectionModel()->isRowSelected(sodic[0], {}));
+    EXPECT_TRUE(w->edtLocalizar->hasFocus()) << "typing goes on in the field";
+    QTest::keyClick(w->edtLocalizar, Qt::Key_Return);
+    EXPECT_EQ(currentRow(), sodic[1]);
+    // "Próximo" as far as the last one, then round to the first.
+    for (std::size_t i = 2; i < sodic.size(); ++i) {
+        w->btnProximo->click();
+        EXPECT_EQ(currentRow(), sodic[i]);
+    }
+    w->btnProximo->click();
+    EXPECT_EQ(currentRow(), sodic[0]);
+    EXPECT_TRUE(w->lbLocalizar->text().isEmpty());
+
+    // By code.
+    w->edtLocalizar->clear();
+    QTest::keyClicks(w->edtLocalizar, QString::fromLatin1(gen::known::kProductGeneric));
+    EXPECT_EQ(m->index(currentRow(), 1).data().toString().trimmed(), QString::fromLatin1(gen::known::kProductGeneric));
+
+    // Nothing found: said, and the cursor stays where it was.
+    w->edtLocalizar->clear();
+    QTest::keyClicks(w->edtLocalizar, QStringLiteral("Dipirona"));
+    const int before = currentRow();
+    EXPECT_TRUE(m->index(before, 2).data().toString().startsWith(QStringLiteral("Dipirona")));
+    QTest::keyClicks(w->edtLocalizar, QStringLiteral("zz"));
+    EXPECT_EQ(currentRow(), before);
+    EXPECT_EQ(w->lbLocalizar->text(), QStringLiteral("\"Dipironazz\" não foi encontrado."));
+
+    // Found, then ticked with Space in the grid.
+    w->edtLocalizar->clear();
+    // Typed with its accent (QTest types only ASCII: the "ó" as a keyboard sends it).
+    QTest::keyClicks(w->edtLocalizar, QStringLiteral("s"));
+    QKeyEvent accented(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ó"));
+    QApplication::sendEvent(w->edtLocalizar, &accented);
+    QTest::keyClicks(w->edtLocalizar, QStringLiteral("dic"));
+    EXPECT_EQ(w->edtLocalizar->text(), QStringLiteral("sódic"));
+    EXPECT_EQ(currentRow(), sodic[0]);
+    EXPECT_TRUE(w->lbLocalizar->text().isEmpty());
+    w->wwDBGrid1->setFocus();
+    QTest::keyClick(w->wwDBGrid1, Qt::Key_Space);
+    EXPECT_TRUE(boxTicked(m, sodic[0]));
 }
 
 } // namespace

@@ -513,6 +513,66 @@ TEST(InstallTexts, MessagesAndStatementAsTheWindowSendsThem)
     EXPECT_EQ(backupPathFor(QStringLiteral("/a/b/edicao")), QStringLiteral("/a/b/edicao.anterior"));
 }
 
+// The user's first edition: no edition open, the target in a data folder
+// not made yet. The new file keeps its own state, nothing is backed up, and
+// the edition is open there afterwards; a file already at the target is
+// never replaced this way.
+TEST(FirstEdition, GoesToTheTargetWithItsOwnStateAndNoBackup)
+{
+    QTemporaryDir home;
+    const QString target = home.filePath(QStringLiteral("dados/farmaquion/FARQDB.GDB"));
+    QTemporaryDir incoming;
+    const QString source = incoming.filePath(QStringLiteral("recebida.gdb"));
+    gen::GeneratorOptions options = test::codedEdition(60);
+    options.state = QStringLiteral("PR");
+    ASSERT_TRUE(QFile::rename(test::editionCopy(options), source));
+    const QByteArray sourceBytes = digest(source);
+
+    Edition edition;
+    std::vector<InstallStep> steps;
+    InstallHooks hooks;
+    hooks.step = [&](InstallStep s) { steps.push_back(s); };
+    const InstallResult r =
+        installNewEdition(edition, {.source = source, .state = QStringLiteral("SP"), .target = target}, hooks);
+    EXPECT_EQ(r.outcome, InstallResult::Outcome::Installed);
+    EXPECT_TRUE(r.backup.isEmpty());
+    EXPECT_TRUE(r.backupProblem.isEmpty()) << qPrintable(r.backupProblem);
+    EXPECT_EQ(stepNames(steps), stepNames(kAllSteps));
+    ASSERT_TRUE(edition.db().isConnected());
+    EXPECT_EQ(edition.db().path(), target);
+    EXPECT_EQ(edition.params().number, 812);
+    EXPECT_EQ(edition.savedState(), QStringLiteral("PR"));
+    EXPECT_EQ(folderEntries(QFileInfo(target).absolutePath()), QStringList{QStringLiteral("FARQDB.GDB")});
+    EXPECT_EQ(digest(source), sourceBytes);
+
+    // Once there, a "first" edition is refused: the one in place stays.
+    edition.db().disconnect();
+    const QByteArray installed = digest(target);
+    Edition none;
+    EXPECT_THROW(installNewEdition(none, {.source = source, .state = QString(), .target = target}), InstallError);
+    EXPECT_EQ(digest(target), installed);
+    EXPECT_FALSE(none.db().isConnected());
+    EXPECT_EQ(folderEntries(QFileInfo(target).absolutePath()), QStringList{QStringLiteral("FARQDB.GDB")});
+}
+
+TEST(FirstEdition, ABadFileLeavesNoEditionAndNothingInTheFolder)
+{
+    QTemporaryDir home;
+    const QString target = home.filePath(QStringLiteral("farmaquion/FARQDB.GDB"));
+    QTemporaryDir incoming;
+    const QString source = incoming.filePath(QStringLiteral("texto.gdb"));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    Edition edition;
+    EXPECT_THROW(installNewEdition(edition, {.source = source, .state = QString(), .target = target}), InstallError);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(folderEntries(QFileInfo(target).absolutePath()), QStringList{});
+    EXPECT_FALSE(edition.db().isConnected());
+}
+
 // Another program has the edition open while a new one is installed: it
 // finds the mark in the replaced file, its writes are refused there (never
 // landing in the backup), and it follows the path to the new edition.

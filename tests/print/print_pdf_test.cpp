@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPageLayout>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRectF>
@@ -377,4 +378,68 @@ TEST(PrintPdf, WrittenWholeOrNotAtAll)
     EXPECT_TRUE(pdfPageText(path, 1).contains(QStringLiteral("Soluções")));
     EXPECT_TRUE(contents(path).trimmed().endsWith("%%EOF"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.pdf"});
+}
+
+// A chart among the body's lines takes a band of whole lines that never
+// breaks over two pages: where the rest of a page is too short it starts the
+// next one, and no body line is lost or repeated around it.
+TEST(PrintPdf, AChartBandNeverBreaksOverTwoPages)
+{
+    PrintJob plain = jobOf("TFFarVariacaoPrecoRel", QString());
+    plain.lines = numberedLines(300, 90);
+    const std::vector<PageContent> without = pageContents(plain);
+    ASSERT_GE(without.size(), 3u);
+    const qsizetype perPage = without[0].lines.size();
+    const PrintLayout& layout = plain.form->layout;
+    const double pageHeightMm =
+        QPageLayout(QPageSize(layout.paper),
+                    layout.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    layout.marginsMm, QPageLayout::Millimeter)
+            .paintRect(QPageLayout::Millimeter)
+            .height();
+
+    struct Case {
+        const char* what;
+        int afterLine;
+        int chartPage;        // 0-based; -1: the last page
+        qsizetype linesAbove; // body lines over the band on its page; -1: not asked
+    } cases[] = {
+        {"first thing of the body", 0, 0, 0},
+        {"under two lines", 2, 0, 2},
+        {"too little room left: the next page", int(perPage) - 3, 1, 0},
+        {"after the last line", 300, -1, -1},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintJob job = plain;
+        job.chart =
+            BarChart{.title = QStringLiteral("Gráfico"),
+                     .bars = {{.label = QStringLiteral("a"), .count = 3}, {.label = QStringLiteral("b"), .count = 5}},
+                     .afterLine = c.afterLine,
+                     .heightMm = 40};
+        const std::vector<PageContent> pages = pageContents(job);
+        EXPECT_EQ(int(pages.size()), pageCount(job));
+        QStringList printed;
+        std::vector<int> chartPages;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const std::optional<QRectF>& band = pages[p].chartMm;
+            if (band) {
+                chartPages.push_back(int(p));
+                if (c.linesAbove >= 0)
+                    EXPECT_EQ(c.afterLine - printed.size(), c.linesAbove);
+                EXPECT_GE(band->height(), 40);
+                // Under the header band, above the bottom margin.
+                EXPECT_GT(band->top(), 0);
+                EXPECT_LE(band->bottom(), pageHeightMm + 1e-6);
+            }
+            printed << pages[p].lines;
+        }
+        EXPECT_EQ(chartPages, std::vector<int>{c.chartPage < 0 ? int(pages.size()) - 1 : c.chartPage});
+        EXPECT_EQ(printed, plain.lines);
+        // The PDF has the pages worked out.
+        const QString pdf = dir.filePath(QStringLiteral("grafico.pdf"));
+        ASSERT_EQ(writePdf(pdf, job), QString());
+        EXPECT_EQ(pdfPages(pdf), int(pages.size()));
+    }
 }

@@ -3,11 +3,14 @@
 #include "app/window_registry.h"
 #include "consult/ui/consult_page.h"
 #include "export/ui/UFarmaquiExporta.h"
+#include "maintenance/edition_install.h"
+#include "maintenance/ui/UfrmLeitura.h"
 #include "maintenance/ui/UfrmParametros.h"
 #include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "shell/mnemonics.h"
 #include "support/boundary_messages.h"
 #include "support/edition_fixture.h"
+#include "variation/ui/counter_panel.h"
 #include "widgets/desktop.h"
 
 #include <QAction>
@@ -26,6 +29,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -525,4 +529,60 @@ TEST(ToolkitLanguage, DialogsAndButtonsSpeakPortuguese)
     QCoreApplication::removeTranslator(translator);
     delete translator;
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+}
+
+// No edition anywhere: the window opens with what works without one, says so
+// on its main page, and its Leitura Nova Edição puts the chosen file at the
+// first edition's place and opens it there.
+TEST(MainWindowStart, WithoutAnEditionOffersTheInstallationOfTheFirst)
+{
+    QTemporaryDir home;
+    const QString first = home.filePath(QStringLiteral("dados/farmaquion/FARQDB.GDB"));
+    TFFarmaquiMenu window;
+    window.FormCreateWithoutEdition(first);
+    window.show();
+    EXPECT_FALSE(window.hasEdition());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Revista Eletrônica Versão 8.1 - nenhuma edição instalada"));
+
+    QStringList enabled;
+    for (QAction* a : window.findChildren<QAction*>())
+        if (!a->isSeparator() && !a->objectName().isEmpty() && a->objectName().endsWith(QLatin1String("Click"))
+            && a->isEnabled())
+            enabled << a->objectName();
+    enabled.sort();
+    EXPECT_EQ(enabled, (QStringList{QStringLiteral("LeituraNovaEdio1Click"), QStringLiteral("Manuais1Click"),
+                                    QStringLiteral("Sair1Click")}));
+    auto* text = window.findChild<QLabel*>(QStringLiteral("lbSemEdicao"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_TRUE(text->text().contains(first)) << qPrintable(text->text());
+    // The code at the counter has no edition to look in.
+    auto* counter = window.findChild<farq::ui::CounterPanel*>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_FALSE(counter->isEnabled());
+
+    QTemporaryDir incoming;
+    const QString source = incoming.filePath(QStringLiteral("recebida.gdb"));
+    ASSERT_TRUE(QFile::rename(test::editionCopy(test::codedEdition(60)), source));
+    QStringList opened;
+    QStringList said;
+    window.runModal = [&](QDialog* dialog) {
+        opened << QLatin1String(dialog->metaObject()->className());
+        auto* leitura = qobject_cast<TfrmLeitura*>(dialog);
+        ASSERT_NE(leitura, nullptr);
+        leitura->OpenDialog1 = [&](QWidget*, const QString&) { return source; };
+        leitura->showMessage = [&](QMessageBox::Icon, const QString& message) { said << message; };
+        leitura->endProgram = [] {};
+        leitura->RzBitBtn2Click();
+    };
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("btnLeituraNovaEdicao"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TfrmLeitura")});
+    EXPECT_EQ(said, QStringList{maintenance::kInstalledMessage});
+    EXPECT_TRUE(QFileInfo(first).isFile());
+    ASSERT_TRUE(window.hasEdition());
+    EXPECT_EQ(window.edition().db().path(), first);
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Revista Eletrônica Versão 8.1 - Edição 812")))
+        << qPrintable(window.windowTitle());
 }

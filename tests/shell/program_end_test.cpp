@@ -198,6 +198,8 @@ TEST(ProgramEnd, LockFilesLiveInTheProgramsOwnFolder)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("FIREBIRD_LOCK"));
     const QString edition = test::editionCopy(test::clearEdition(4000));
+    // The folder of the edition's owner (this user), not the engine's own.
+    const QString kLockFolder = EditionDatabase::defaultLockFolderFor(edition);
     QTemporaryDir out;
     struct Program {
         const char* name;

@@ -362,3 +362,104 @@ TEST(PriceVariation, CsvAndTextLines)
               QStringLiteral("001.00002.0001 | Dipirona; gotas | Lab A | Caixa | 20,00 | 15,00 | -25,0 % | Alterado"));
     EXPECT_EQ(gridCells(rows.back(), br).last(), QStringLiteral("Excluído"));
 }
+
+// A click on a grid heading orders the rows by that column: numbers by their
+// value, names without case and accents; the filters and the summary stay.
+TEST(PriceVariation, GridOrderByAColumn)
+{
+    std::vector<VariationRow> rows = sample();
+    rows.push_back(row("004.00007.0001", "ácido bórico", "Lab D", 950, 1000)); // +5,3 %
+    rows.push_back(row("004.00008.0001", "Zinco", "lab a", 10000, 9000));      // -10 %
+    sortRows(rows);
+    const std::vector<const VariationRow*> all = filterRows(rows, {});
+    const QStringList byDefault = codes(all);
+    struct Case {
+        const char* what;
+        int column;
+        bool descending;
+        QStringList expected;
+    } cases[] = {
+        {"code",
+         0,
+         false,
+         {"001.00001.0001", "001.00002.0001", "002.00003.0001", "002.00004.0001", "003.00005.0001", "003.00006.0001",
+          "004.00007.0001", "004.00008.0001"}},
+        // "ácido bórico", "ACIDO acetilsalicílico" and "Ácido Fólico" read as
+        // "acido ..." whatever their case and accents.
+        {"product",
+         1,
+         false,
+         {"002.00003.0001", "004.00007.0001", "001.00001.0001", "003.00006.0001", "001.00002.0001", "003.00005.0001",
+          "002.00004.0001", "004.00008.0001"}},
+        // "Lab A" and "lab a" are one laboratory; ties keep the default order.
+        {"laboratory descending",
+         2,
+         true,
+         {"004.00007.0001", "003.00005.0001", "003.00006.0001", "002.00003.0001", "002.00004.0001", "001.00002.0001",
+          "001.00001.0001", "004.00008.0001"}},
+        // 9,50 < 10,00 < 20,00 < 100,00 as numbers (as text "100,00" would
+        // come before "20,00"); the new row, without an earlier price, last.
+        {"earlier price",
+         4,
+         false,
+         {"002.00003.0001", "003.00006.0001", "004.00007.0001", "001.00001.0001", "002.00004.0001", "001.00002.0001",
+          "004.00008.0001", "003.00005.0001"}},
+        {"current price descending",
+         5,
+         true,
+         {"004.00008.0001", "001.00002.0001", "001.00001.0001", "002.00004.0001", "004.00007.0001", "003.00005.0001",
+          "002.00003.0001", "003.00006.0001"}},
+        // -25 < -10 < +3 < +5,3 < +10; no percent (from 0,00, new, gone) last.
+        {"variation",
+         6,
+         false,
+         {"001.00002.0001", "004.00008.0001", "002.00004.0001", "004.00007.0001", "001.00001.0001", "002.00003.0001",
+          "003.00005.0001", "003.00006.0001"}},
+        {"variation descending",
+         6,
+         true,
+         {"001.00001.0001", "004.00007.0001", "002.00004.0001", "004.00008.0001", "001.00002.0001", "002.00003.0001",
+          "003.00005.0001", "003.00006.0001"}},
+        {"situation",
+         7,
+         false,
+         {"002.00003.0001", "001.00002.0001", "001.00001.0001", "004.00008.0001", "004.00007.0001", "002.00004.0001",
+          "003.00006.0001", "003.00005.0001"}},
+        {"no column: the default order", -1, false, byDefault},
+    };
+    const VariationSummary summary = summarize(all);
+    const auto bins = histogram(all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<const VariationRow*> sorted = all;
+        sortByColumn(sorted, c.column, c.descending);
+        EXPECT_EQ(codes(sorted), c.expected);
+        // The same rows, so the same summary line and histogram.
+        EXPECT_EQ(summaryLine(summarize(sorted)), summaryLine(summary));
+        std::vector<int> counts, sortedCounts;
+        for (const HistogramBin& b : bins)
+            counts.push_back(b.count);
+        for (const HistogramBin& b : histogram(sorted))
+            sortedCounts.push_back(b.count);
+        EXPECT_EQ(sortedCounts, counts);
+    }
+    // A filtered grid keeps its filter whatever the order.
+    std::vector<const VariationRow*> rises =
+        filterRows(rows, {.rises = true, .falls = false, .added = false, .gone = false});
+    sortByColumn(rises, 1, false);
+    EXPECT_EQ(codes(rises), (QStringList{"002.00003.0001", "004.00007.0001", "001.00001.0001", "002.00004.0001"}));
+}
+
+// Two rises of the same size: the summary names the same row in any order.
+TEST(PriceVariation, SummaryOfEqualChangesDoesNotHangOnTheOrder)
+{
+    const std::vector<VariationRow> rows = {
+        row("002.00001.0001", "B", "L", 1000, 1200), row("001.00001.0001", "A", "L", 500, 600),
+        row("003.00001.0001", "C", "L", 1000, 800), row("000.00001.0001", "D", "L", 500, 400)};
+    std::vector<const VariationRow*> order = filterRows(rows, {});
+    const QString first = summaryLine(summarize(order));
+    EXPECT_TRUE(first.contains(QStringLiteral("(001.00001.0001)"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("(000.00001.0001)"))) << first.toStdString();
+    std::reverse(order.begin(), order.end());
+    EXPECT_EQ(summaryLine(summarize(order)), first);
+}

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +26,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace farq;
 using farq::ui::TFFarVariacaoPreco;
@@ -174,4 +178,101 @@ TEST_F(VariationWindowTest, TheCodeFieldAnswersAScannerAndOpensTheProductPage)
     EXPECT_FALSE(counter->grdCodigo->isVisibleTo(counter));
     EXPECT_EQ(counter->lbCodigo->text(), QStringLiteral("Nenhuma apresentação com o código 7899999999999"));
     EXPECT_FALSE(counter->btnAbrir->isEnabled());
+}
+
+namespace {
+
+// The grid's cells of one column, top to bottom.
+QStringList columnCells(QTableView* grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, column).data().toString();
+    return out;
+}
+
+void clickHeading(QTableView* grid, int column)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+// "+12,5 %" as a number; none for an empty cell.
+std::optional<double> percentOf(const QString& cell)
+{
+    if (cell.isEmpty())
+        return std::nullopt;
+    QString t = cell;
+    t.remove(QStringLiteral(" %")).replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toDouble();
+}
+
+} // namespace
+
+TEST_F(VariationWindowTest, AClickOnAHeadingSortsTheGridFiltersAndSummaryStay)
+{
+    const gen::GeneratorOptions current = test::clearEdition(300);
+    const gen::GeneratorOptions earlier = earlierOf(current);
+    open(current, &earlier);
+    window->show();
+    TFFarVariacaoPreco* form = openVariation("VariacaodePrecos1Click");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(compareAndWait(form));
+    const QStringList byDefault = columnCells(form->grid, 0);
+    const QString summary = form->lbResumo->text();
+    ASSERT_GT(byDefault.size(), 20);
+
+    // Variation, rising: -25,0 before -3,0 before +4,0 (as numbers); rows
+    // without a percent (new, gone) last.
+    clickHeading(form->grid, 6);
+    const QStringList rising = columnCells(form->grid, 6);
+    std::vector<double> numbers;
+    qsizetype firstEmpty = rising.size();
+    for (qsizetype i = 0; i < rising.size(); ++i) {
+        const auto p = percentOf(rising[i]);
+        if (!p) {
+            firstEmpty = std::min(firstEmpty, i);
+            continue;
+        }
+        EXPECT_EQ(firstEmpty, rising.size()) << "a percent after an empty cell at row " << i;
+        numbers.push_back(*p);
+    }
+    ASSERT_GT(numbers.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    EXPECT_LT(numbers.front(), 0);
+    EXPECT_GT(numbers.back(), 0);
+    EXPECT_EQ(form->lbResumo->text(), summary);
+    EXPECT_EQ(form->shownRows().size(), std::size_t(byDefault.size()));
+
+    // Falling, on a second click.
+    clickHeading(form->grid, 6);
+    const auto top = percentOf(columnCells(form->grid, 6).first());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(*top, numbers.back());
+
+    // The product, with case and accents folded, keeps its order under a filter.
+    clickHeading(form->grid, 1);
+    form->chkNovos->setChecked(false);
+    const QStringList products = columnCells(form->grid, 1);
+    EXPECT_LT(products.size(), byDefault.size());
+    QStringList folded;
+    for (const QString& p : products)
+        folded << variation::foldText(p);
+    EXPECT_TRUE(std::is_sorted(folded.begin(), folded.end()));
+    for (const variation::VariationRow* r : form->shownRows())
+        EXPECT_NE(r->change, variation::Change::New);
+    form->chkNovos->setChecked(true);
+
+    // Downwards on a second click, and a third one on the same heading gives
+    // back the default order: the largest change first.
+    clickHeading(form->grid, 1);
+    QStringList falling;
+    for (const QString& p : columnCells(form->grid, 1))
+        falling << variation::foldText(p);
+    EXPECT_TRUE(std::is_sorted(falling.rbegin(), falling.rend()));
+    EXPECT_EQ(falling.size(), byDefault.size());
+    clickHeading(form->grid, 1);
+    EXPECT_EQ(columnCells(form->grid, 0), byDefault);
+    EXPECT_EQ(form->lbResumo->text(), summary);
 }

@@ -32,9 +32,12 @@ int run(Context& ctx, const Args& args)
     };
     // An older edition goes in only with --forcar.
     hooks.confirmOlder = [](int, int) { return false; };
+    // Without an edition the new one becomes the user's first, in the user's
+    // data folder, with its own state.
     const InstallRequest request{.source = args.positional().first(),
                                  .state = ctx.edition.params().state,
-                                 .allowOlder = args.has(QStringLiteral("--forcar"))};
+                                 .allowOlder = args.has(QStringLiteral("--forcar")),
+                                 .target = ctx.firstEdition};
     const InstallResult result = installNewEdition(ctx.edition, request, hooks);
     if (result.outcome == InstallResult::Outcome::Declined)
         throw Failure(QStringLiteral("%1: o arquivo %2 traz a edição %3, anterior à edição %4 em uso; use --forcar "
@@ -69,10 +72,11 @@ Command novaEdicaoCommand()
         {{QStringLiteral("--forcar"), false,
           QStringLiteral("instala também um arquivo de edição anterior à edição em uso")}},
         run,
-        true,
-        false,
-        {},
-        true};
+        /*needsEdition=*/true,
+        /*waitsForInstall=*/false,
+        /*needsEditionFor=*/{},
+        /*embeddedOnly=*/true,
+        /*makesEdition=*/true};
 }
 
 } // namespace farq::cli

@@ -4,6 +4,7 @@
 
 #include "catalogue/edition.h"
 #include "shell/interruption.h"
+#include "shell/text_fold.h"
 #include "widgets/desktop.h"
 #include "widgets/error_display.h"
 #include "widgets/worker.h"
@@ -16,7 +17,9 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -118,6 +121,32 @@ public:
         it.marked = marked;
         emit dataChanged(index, index, {Qt::CheckStateRole});
         return true;
+    }
+
+    // The first row from `from` on (going round past the end) whose code or
+    // name holds the text, case and accents aside; -1 when none does.
+    int find(const QString& text, int from) const
+    {
+        const FoldedFilter filter(text.trimmed());
+        const int n = int(items_.size());
+        if (filter.empty() || n == 0)
+            return -1;
+        for (int k = 0; k < n; ++k) {
+            const int r = ((from % n) + n + k) % n;
+            const Item& it = items_[size_t(r)];
+            if (filter.matches(it.code) || filter.matches(it.name))
+                return r;
+        }
+        return -1;
+    }
+
+    // Ticks or clears the box of a row (as a click on it).
+    void toggle(int row)
+    {
+        if (row < 0 || row >= int(items_.size()))
+            return;
+        const QModelIndex box = index(row, 0);
+        setData(box, items_[size_t(row)].marked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -243,9 +272,35 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
     listArea->setObjectName(QStringLiteral("listArea"));
     auto* listLayout = new QVBoxLayout(listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    Label3 = new QLabel(QStringLiteral("Selecione os itens para geração :"), listArea);
+    // Over the grid: its caption and the search field (a code or a part of a
+    // name, case and accents aside; Enter or "Próximo" finds the next row).
+    Panel3 = new QWidget(listArea);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* p3 = new QHBoxLayout(Panel3);
+    p3->setContentsMargins(0, 0, 0, 0);
+    Label3 = new QLabel(QStringLiteral("Selecione os itens para geração :"), Panel3);
     Label3->setObjectName(QStringLiteral("Label3"));
-    listLayout->addWidget(Label3);
+    p3->addWidget(Label3);
+    p3->addStretch(1);
+    auto* findLabel = new QLabel(QStringLiteral("Localizar"), Panel3);
+    p3->addWidget(findLabel);
+    edtLocalizar = new QLineEdit(Panel3);
+    edtLocalizar->setObjectName(QStringLiteral("edtLocalizar"));
+    edtLocalizar->setPlaceholderText(QStringLiteral("código ou nome"));
+    edtLocalizar->setClearButtonEnabled(true);
+    edtLocalizar->setMinimumWidth(edtLocalizar->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30);
+    findLabel->setBuddy(edtLocalizar);
+    p3->addWidget(edtLocalizar);
+    btnProximo = new QPushButton(QStringLiteral("Próximo"), Panel3);
+    btnProximo->setObjectName(QStringLiteral("btnProximo"));
+    btnProximo->setToolTip(QStringLiteral("Localiza o próximo item (Enter)"));
+    btnProximo->setAutoDefault(false);
+    p3->addWidget(btnProximo);
+    lbLocalizar = new QLabel(Panel3);
+    lbLocalizar->setObjectName(QStringLiteral("lbLocalizar"));
+    lbLocalizar->setStyleSheet(QStringLiteral("color: #b00000;"));
+    p3->addWidget(lbLocalizar);
+    listLayout->addWidget(Panel3);
     wwDBGrid1 = new QTableView(listArea);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setToolTip(QStringLiteral("selecione os Medicamentos para geração"));
@@ -265,7 +320,12 @@ TFFarExporta::TFFarExporta(Edition& edition, QChar exportKind, QChar freeTradeZo
     wwDBGrid1->setColumnWidth(2, charWidth * 73);
     listLayout->addWidget(wwDBGrid1, 1);
     root->addWidget(listArea, 1);
-    Label3->hide();
+    // Space ticks the box of the row under the cursor, whatever its column.
+    wwDBGrid1->installEventFilter(this);
+    connect(edtLocalizar, &QLineEdit::textEdited, this, [this] { findRow(false); });
+    connect(edtLocalizar, &QLineEdit::returnPressed, this, [this] { findRow(true); });
+    connect(btnProximo, &QPushButton::clicked, this, [this] { findRow(true); });
+    Panel3->hide();
     wwDBGrid1->hide();
 
     Panel4 = new QWidget(this);
@@ -454,8 +514,9 @@ void TFFarExporta::showList(SelectionList list, const QString& sql)
     }
     model_->reset(list, std::move(items), title);
     shownList_ = list;
+    lbLocalizar->clear();
     wwDBGrid1->show();
-    Label3->show();
+    Panel3->show();
 }
 
 void TFFarExporta::CheckBox1Click()
@@ -489,7 +550,7 @@ void TFFarExporta::CheckBox4Click()
         return;
     chooseList(CheckBox4);
     wwDBGrid1->hide();
-    Label3->hide();
+    Panel3->hide();
     shownList_.reset();
 }
 
@@ -533,7 +594,7 @@ void TFFarExporta::SpeedButton1Click()
     Label1->show();
     const bool gridWasShown = wwDBGrid1->isVisibleTo(this);
     wwDBGrid1->hide();
-    Label3->hide();
+    Panel3->hide();
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
     setWriting(true);
@@ -562,7 +623,7 @@ void TFFarExporta::SpeedButton1Click()
     switch (outcome.status) {
     case ExportOutcome::Status::Written: {
         wwDBGrid1->hide();
-        Label3->hide();
+        Panel3->hide();
         // Names that could not be decoded were written empty: said in the
         // one message of the export.
         const qint64 undecodable = outcome.undecodable;
@@ -582,7 +643,7 @@ void TFFarExporta::SpeedButton1Click()
     }
     if (gridWasShown) {
         wwDBGrid1->show();
-        Label3->show();
+        Panel3->show();
     }
 }
 
@@ -627,4 +688,40 @@ void TFFarExporta::done(int result)
     }
     FormClose();
     QDialog::done(result);
+}
+
+bool TFFarExporta::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == wwDBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && wwDBGrid1->isEnabled()) {
+            if (const QModelIndex current = wwDBGrid1->currentIndex(); current.isValid())
+                model_->toggle(current.row());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFFarExporta::findRow(bool next)
+{
+    const QString text = edtLocalizar->text();
+    if (text.trimmed().isEmpty()) {
+        lbLocalizar->clear();
+        return;
+    }
+    // Typing keeps the row found while it still matches; the next one starts
+    // after it.
+    const QModelIndex current = wwDBGrid1->currentIndex();
+    const int from = current.isValid() ? current.row() + (next ? 1 : 0) : 0;
+    const int row = model_->find(text, from);
+    if (row < 0) {
+        lbLocalizar->setText(QStringLiteral("\"%1\" não foi encontrado.").arg(text.trimmed()));
+        return;
+    }
+    lbLocalizar->clear();
+    const QModelIndex found = model_->index(row, current.isValid() ? current.column() : 2);
+    wwDBGrid1->setCurrentIndex(found);
+    wwDBGrid1->selectRow(row);
+    wwDBGrid1->scrollTo(found, QAbstractItemView::PositionAtCenter);
 }

@@ -17,6 +17,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -75,7 +76,11 @@ public:
     QCheckBox* chkLiberado = nullptr;
     QPushButton* SpeedButton1 = nullptr; // "Confirma"
     QPushButton* Sbt_Sair = nullptr;     // "Sair"
+    QWidget* Panel3 = nullptr;           // over the grid: its caption and the search field
     QLabel* Label3 = nullptr;
+    QLineEdit* edtLocalizar = nullptr; // finds a row by code or name
+    QPushButton* btnProximo = nullptr; // the next row found ("Enter" in the field too)
+    QLabel* lbLocalizar = nullptr;     // says when nothing is found
     QTableView* wwDBGrid1 = nullptr;
     QWidget* Panel4 = nullptr; // progress panel
     QProgressBar* Gauge1 = nullptr;
@@ -109,6 +114,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
@@ -119,6 +125,9 @@ private:
     void chooseList(QCheckBox* chosen);
     void showList(farq::exporter::SelectionList list, const QString& sql);
     void setWriting(bool on);
+    // The row whose code or name holds the search field's text: from the
+    // current row on, or (next) after it.
+    void findRow(bool next);
 
     farq::Edition& edition_;
     QChar kind_;

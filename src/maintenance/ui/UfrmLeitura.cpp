@@ -220,8 +220,10 @@ void TfrmLeitura::RzBitBtn2Click()
         return yes;
     };
     hooks.write = copyWrite;
-    const farq::maintenance::InstallRequest request{.source = edtPath->text(),
-                                                    .state = context_.edition.params().state};
+    // Without an edition open the new one becomes the user's first, in the
+    // user's data folder, with its own state.
+    const farq::maintenance::InstallRequest request{
+        .source = edtPath->text(), .state = context_.edition.params().state, .target = context_.firstEdition};
 
     RzBitBtn2->hide();
     btnCancelar->setEnabled(true);

@@ -9,6 +9,7 @@
 #include "variation/variation_print.h"
 #include "widgets/gradient_panel.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,7 +71,17 @@ public:
     {
         if (role == Qt::DisplayRole && orientation == Qt::Horizontal)
             return variation::kGridHeadings.value(section);
+        // The first click orders a column upwards, the second downwards.
+        if (role == Qt::InitialSortOrderRole && orientation == Qt::Horizontal)
+            return int(Qt::AscendingOrder);
         return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    // A click on a heading: the window orders its rows (-1: the default order).
+    std::function<void(int column, Qt::SortOrder order)> onSort;
+    void sort(int column, Qt::SortOrder order) override
+    {
+        if (onSort)
+            onSort(column, order);
     }
 
 private:
@@ -100,7 +111,7 @@ protected:
         p.fillRect(rect(), Qt::white);
         p.setPen(Qt::black);
         const QFontMetrics fm(font());
-        p.drawText(QRect(0, 2, width(), fm.height()), Qt::AlignHCenter, QStringLiteral("Variações (%)"));
+        p.drawText(QRect(0, 2, width(), fm.height()), Qt::AlignHCenter, variation::kHistogramTitle);
         if (bins_.empty())
             return;
         int most = 1;
@@ -116,8 +127,7 @@ protected:
             const int x = 4 + int(i * slot);
             const int w = std::max(2, int(slot) - 6);
             const int h = int(std::lround(double(bottom - top) * b.count / most));
-            const QColor colour = b.to <= 0 ? QColor(0, 140, 0) : QColor(200, 40, 40);
-            p.fillRect(QRect(x + 3, bottom - h, w, h), colour);
+            p.fillRect(QRect(x + 3, bottom - h, w, h), variation::histogramColour(b));
             p.drawText(QRect(x, bottom - h - fm.height(), int(slot), fm.height()), Qt::AlignHCenter,
                        QString::number(b.count));
             QString label = b.label;
@@ -140,12 +150,26 @@ QLabel* whiteLabel(const QString& text, QWidget* parent)
     return l;
 }
 
+// White bold text on the panel's gradient. Through the palette, not a style
+// sheet: a style sheet's colour would paint the radio button's dot and the
+// box's tick white on their white field too.
+void whiteText(QAbstractButton* button)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    button->setPalette(palette);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(10);
+    font.setBold(true);
+    button->setFont(font);
+}
+
 QCheckBox* whiteBox(const char* name, const QString& text, QWidget* parent)
 {
     auto* b = new QCheckBox(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setChecked(true);
-    b->setStyleSheet(QStringLiteral("QCheckBox { color: white; font: bold 10pt \"Arial\"; }"));
+    whiteText(b);
     return b;
 }
 
@@ -196,7 +220,7 @@ TFFarVariacaoPreco::TFFarVariacaoPreco(WindowContext& context, QWidget* parent)
     rbPfab = new QRadioButton(QStringLiteral("PFAB"), panel);
     rbPfab->setObjectName(QStringLiteral("rbPfab"));
     for (QRadioButton* r : {rbPmc, rbPfab}) {
-        r->setStyleSheet(QStringLiteral("QRadioButton { color: white; font: bold 10pt \"Arial\"; }"));
+        whiteText(r);
         line1->addWidget(r);
     }
     // Materials and solutions pages show factory prices only.
@@ -261,6 +285,13 @@ TFFarVariacaoPreco::TFFarVariacaoPreco(WindowContext& context, QWidget* parent)
     grid->verticalHeader()->setVisible(false);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     grid->horizontalHeader()->setStretchLastSection(false);
+    // A click on a heading orders the rows by that column, a second click the
+    // other way round, a third gives back the default order (largest change
+    // first).
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid->horizontalHeader()->setSortIndicatorClearable(true);
+    model_->onSort = [this](int column, Qt::SortOrder order) { sortGrid(column, order); };
+    grid->setSortingEnabled(true);
     histogram = new VariationHistogram(split);
     split->addWidget(grid);
     split->addWidget(histogram);
@@ -415,6 +446,7 @@ void TFFarVariacaoPreco::finished(std::optional<variation::VariationResult> resu
     }
     if (result) {
         shown_.clear();
+        filtered_.clear();
         model_->setRows(&shown_);
         result_ = std::move(result);
         // The laboratories of the rows, by name.
@@ -447,18 +479,32 @@ void TFFarVariacaoPreco::applyFilters()
 {
     if (!result_)
         return;
-    shown_ = variation::filterRows(result_->rows, filter());
+    filtered_ = variation::filterRows(result_->rows, filter());
+    shown_ = filtered_;
+    variation::sortByColumn(shown_, sortColumn_, sortOrder_ == Qt::DescendingOrder);
     model_->setRows(&shown_);
     grid->resizeColumnsToContents();
     for (int c = 1; c <= 3; ++c)
         grid->setColumnWidth(c, std::min(grid->columnWidth(c), 320));
-    const variation::VariationSummary summary = variation::summarize(shown_);
+    const variation::VariationSummary summary = variation::summarize(filtered_);
     lbResumo->setText(QStringLiteral("%1 — edição %2 contra a anterior %3: %4")
                           .arg(variation::variationTitle(*result_),
                                result_->currentNumber ? QString::number(*result_->currentNumber) : QStringLiteral("?"),
                                result_->earlierNumber ? QString::number(*result_->earlierNumber) : QStringLiteral("?"),
                                variation::summaryLine(summary)));
-    histogram->setBins(variation::histogram(shown_));
+    histogram->setBins(variation::histogram(filtered_));
+}
+
+void TFFarVariacaoPreco::sortGrid(int column, Qt::SortOrder order)
+{
+    sortColumn_ = column;
+    sortOrder_ = order;
+    if (!result_)
+        return;
+    // The rows shown keep their filters; only their order changes.
+    shown_ = filtered_;
+    variation::sortByColumn(shown_, sortColumn_, sortOrder_ == Qt::DescendingOrder);
+    model_->setRows(&shown_);
 }
 
 void TFFarVariacaoPreco::printRows()

@@ -41,12 +41,16 @@ public:
     bool running() const { return worker_ != nullptr; }
     // Filters changed: the grid, summary and histogram follow.
     void applyFilters();
+    // A click on a column's heading: the rows shown in that column's order
+    // (column -1: the default order, the largest change first).
+    void sortGrid(int column, Qt::SortOrder order);
     void printRows();                       // "Imprimir"
     QString savePdf(const QString& path);   // "PDF": the reason of a failure, or empty
     QString exportCsv(const QString& path); // "Exportar": the reason of a failure, or empty
 
     QChar family() const { return family_; }
     const std::optional<variation::VariationResult>& result() const { return result_; }
+    // The rows in the grid, in its order (print, PDF and "Exportar" follow it).
     const std::vector<const variation::VariationRow*>& shownRows() const { return shown_; }
     variation::VariationFilter filter() const;
 
@@ -89,7 +93,10 @@ private:
     WindowContext& context_;
     QChar family_;
     std::optional<variation::VariationResult> result_;
-    std::vector<const variation::VariationRow*> shown_;
+    std::vector<const variation::VariationRow*> filtered_; // in the default order
+    std::vector<const variation::VariationRow*> shown_;    // in the grid's order
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     VariationModel* model_ = nullptr;
     QThread* worker_ = nullptr;
     std::shared_ptr<std::atomic<bool>> cancelled_;
