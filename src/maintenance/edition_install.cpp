@@ -707,8 +707,10 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
         step(InstallStep::Compiling);
         try {
             upgradeAfterNewEdition(copy);
-            // The workstations of a served edition keep their rights.
-            rights::grantAgain(copy, rights::grantedRights(edition.db()));
+            // The workstations of a served edition keep their rights (a
+            // first edition has none to keep).
+            if (!first)
+                rights::grantAgain(copy, rights::grantedRights(edition.db()));
             // A previous edition installed again carries the mark it got
             // when it was replaced.
             if (!copy.markAtOpen().isEmpty())

@@ -422,7 +422,8 @@ TEST_F(Served, AnOlderLayoutIsUpgradedByItsOwner)
 
 TEST_F(Served, NovaEdicaoOnAWorkstationSaysWhereEditionsAreInstalled)
 {
-    const QString remote = servedCopy();
+    // A file this machine does not hold: the server's disk, out of reach.
+    const QString remote = server_->remote(QStringLiteral("/srv/outra-maquina/FARQDB.GDB"));
     const test::CliRun r = cliAs(reader(), readerPassword(), {"--banco", remote, "nova-edicao", "/tmp/nova.gdb"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("máquina do servidor"))) << r.err.toStdString();
