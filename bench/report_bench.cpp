@@ -9,13 +9,17 @@
 // (rows, decoding, prices, ordering, lines) and its text; "pdf" makes the
 // report and writes its PDF; "todos" runs the three and prints the ratio of
 // the text to the fetch. The peak memory of the process is printed at the
-// end (VmHWM); run one mode at a time to see each one's peak.
+// end (VmHWM); run one mode at a time to see each one's peak. "listas" reads
+// the option window's two range lists as the window does, side by side with
+// the distinct rows of the join of every price row with the product and
+// laboratory tables (how the lists were read before), and prints the ratio.
 #include "bench_edition.h"
 #include "edition_generator.h"
 
 #include "catalogue/edition.h"
 #include "print/pdf_writer.h"
 #include "reports/price_report.h"
+#include "shell/ordering.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -75,8 +79,8 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("edicao"), QStringLiteral("Edição existente."), QStringLiteral("ARQUIVO")});
     parser.addOption({QStringLiteral("linhas"), QStringLiteral("Linhas de preço a gerar."), QStringLiteral("N"),
                       QStringLiteral("100000")});
-    parser.addOption({QStringLiteral("modo"), QStringLiteral("todos, leitura, texto ou pdf."), QStringLiteral("MODO"),
-                      QStringLiteral("todos")});
+    parser.addOption({QStringLiteral("modo"), QStringLiteral("todos, leitura, texto, pdf ou listas."),
+                      QStringLiteral("MODO"), QStringLiteral("todos")});
     parser.addOption({QStringLiteral("vezes"), QStringLiteral("Repetições (o menor tempo vale)."), QStringLiteral("N"),
                       QStringLiteral("3")});
     parser.addOption({QStringLiteral("estado"), QStringLiteral("Estado (UF) do relatório."), QStringLiteral("UF"),
@@ -96,6 +100,45 @@ int main(int argc, char** argv)
     const reports::ReportOptions options{.state = parser.value(QStringLiteral("estado"))};
     const QString sql = reports::rowQuery(options, edition.coded());
     auto wants = [&](const char* m) { return mode == QLatin1String("todos") || mode == QLatin1String(m); };
+
+    if (mode == QLatin1String("listas")) {
+        // The lists as the window reads them, and as the whole join gave them.
+        const auto joined = [&](const char* select, ordering::List order) {
+            return QLatin1String(select)
+                   + QStringLiteral(" from FarLaboratorios,farPrecos,FarMedicamentos where FarPreLabor = "
+                                    "FarLabCodigo and FarMedTipo='M' and FarPreMedic = FarMedCodigo")
+                   + ordering::orderBy(order, edition.coded());
+        };
+        const QString oldProducts =
+            joined("select distinct FarMedCodigo,FarMedicamentos.FarMedDescricao", ordering::List::ReportProducts);
+        const QString oldLabs = joined("select distinct FarLaboratorios.*", ordering::List::ReportLaboratories);
+        qint64 before = -1, after = -1, beforeCpu = -1, afterCpu = -1;
+        std::size_t entries = 0;
+        const auto keepLeast = [](qint64& least, qint64 v) { least = least < 0 ? v : std::min(least, v); };
+        for (int i = 0; i < times; ++i) {
+            QElapsedTimer t;
+            t.start();
+            qint64 cpu = cpuMs();
+            qint64 read = 0;
+            fetchAll(edition, oldProducts, read);
+            fetchAll(edition, oldLabs, read);
+            keepLeast(before, t.elapsed());
+            keepLeast(beforeCpu, cpuMs() - cpu);
+            t.restart();
+            cpu = cpuMs();
+            entries = reports::loadProductRange(edition, QLatin1Char('M')).size()
+                      + reports::loadLaboratoryRange(edition, QLatin1Char('M')).size();
+            keepLeast(after, t.elapsed());
+            keepLeast(afterCpu, cpuMs() - cpu);
+        }
+        out << "listas do relatório (medicamentos): " << entries << " nomes\n"
+            << "  junção de todas as linhas de preço (só a leitura): " << before << " ms (CPU " << beforeCpu << " ms)\n"
+            << "  listas lidas como a janela as lê (com a decodificação): " << after << " ms (CPU " << afterCpu
+            << " ms)\n"
+            << "razão listas / junção: " << QString::number(double(after) / double(std::max<qint64>(1, before)), 'f', 2)
+            << " (CPU " << QString::number(double(afterCpu) / double(std::max<qint64>(1, beforeCpu)), 'f', 2) << ")\n";
+        return 0;
+    }
 
     qint64 fetchMs = -1, textMs = -1, rows = 0, fetchCpuMs = -1, textCpuMs = -1;
     if (wants("leitura")) {

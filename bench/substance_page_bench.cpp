@@ -65,7 +65,9 @@ void BM_FetchSubstanceRows(benchmark::State& state)
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_FetchSubstanceRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Wall time first, and the CPU of every thread of the process: the window's
+// page is read, written and laid out on three threads at once.
+BENCHMARK(BM_FetchSubstanceRows)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime()->UseRealTime();
 
 // The page writer alone, from rows already read.
 void BM_WriteSubstancePage(benchmark::State& state)
@@ -102,7 +104,11 @@ void BM_SubstancePageWrittenAndShown(benchmark::State& state)
     }
     state.counters["lines"] = double(form.editor()->document()->blockCount());
 }
-BENCHMARK(BM_SubstancePageWrittenAndShown)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SubstancePageWrittenAndShown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The written page put on the text page, laid out and painted.
 void BM_ShowSubstancePage(benchmark::State& state)

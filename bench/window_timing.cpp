@@ -18,6 +18,7 @@
 #include "edition_generator.h"
 #include "export/ui/UFarmaquiExporta.h"
 #include "print/ui/print_preview.h"
+#include "reports/ui/UFarmaquiRelatorioPreco.h"
 #include "widgets/desktop.h"
 
 #include <QAbstractItemView>
@@ -216,6 +217,34 @@ std::vector<Timed> runOnce(const QString& source)
     };
     measure(QStringLiteral("Abrir Paramêtros"), [&] { trigger(w, "Paramtros1Click"); });
     measure(QStringLiteral("Abrir Relatório de Preços (Medicamentos)"), [&] { trigger(w, "RelatriodePreos1Click"); });
+    // The whole family's report, previewed.
+    print::ui::previewHandler() = [](QPrintPreviewDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        d.close();
+    };
+    w.runModal = [&](QDialog* form) {
+        form->show();
+        QApplication::processEvents();
+        auto* report = qobject_cast<TFFarRelatorioPreco*>(form);
+        measure(QStringLiteral("Relatório de Preços: visualizar todos os medicamentos"),
+                [&] { report->BitBtn1Click(); });
+        form->close();
+    };
+    trigger(w, "RelatriodePreos1Click");
+    w.runModal = nullptr;
+
+    // The long pages: every substance, every medicine's code, and its preview.
+    const auto currentPage = [&] { return w.RzPageControl1->currentWidget()->findChild<ui::ConsultPage*>(); };
+    measure(QStringLiteral("Abrir Medicamentos-Substância"), [&] { trigger(w, "Substncias1Click"); });
+    measure(QStringLiteral("Substância: página sem filtros"), [&] { currentPage()->execute(); });
+    measure(QStringLiteral("Abrir Medicamentos-Código Farmaquion"), [&] { trigger(w, "Cdigo1Click"); });
+    measure(QStringLiteral("Código: página de todos os medicamentos"), [&] { currentPage()->execute(); });
+    const int codeLines = currentPage()->editor()->document()->blockCount();
+    measure(QStringLiteral("Código: visualizar a página de todos os medicamentos"),
+            [&] { currentPage()->printPage(); });
+    print::ui::previewHandler() = nullptr;
+    std::fprintf(stderr, "página de códigos: %d linhas\n", codeLines);
     measure(QStringLiteral("Fechar a aba da página de 5.000"), [&] {
         w.RzPageControl1->setCurrentIndex(1);
         w.RzPageControl1Close();

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -71,21 +72,44 @@ private:
     bool cancelled_ = false;
 };
 
+// The steps of other threads that have ended, waited for with a bound.
+class Ended {
+public:
+    void one()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            ++count_;
+        }
+        ended_.notify_all();
+    }
+    bool waitFor(int steps, std::chrono::milliseconds bound)
+    {
+        std::unique_lock lock(mutex_);
+        return ended_.wait_for(lock, bound, [&] { return count_ >= steps; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    int count_ = 0;
+};
+
+// How often a stop is asked for while the last lines are written.
+constexpr std::chrono::milliseconds kStopCheck{40};
+
 } // namespace
 
 std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescription& page, const PageRequest& request,
                                             const QLocale& locale, const std::function<void()>& afterRows,
-                                            const std::function<void(QTextDocument&)>& prepare, std::size_t batchRows)
+                                            const std::function<void(QTextDocument&)>& prepare, std::size_t batchRows,
+                                            const PageCarryOn& carryOn)
 {
     if (stopsSilently(page, request))
         return std::nullopt;
-    // A typed code that cannot equal any stored one never reaches the engine.
-    std::unique_ptr<EditionDatabase::Cursor> cursor;
-    if (canMatch(page, request))
-        cursor = edition.db().openCursor(priceQuery(page, request, edition.coded()));
-    const price::OncologyContext oncology = usesOncology(page)
-                                                ? price::OncologyContext::load(edition.db(), request.state.estado)
-                                                : price::OncologyContext{};
+    PageSource source = openPageSource(edition, page, request);
+    std::unique_ptr<EditionDatabase::Cursor>& cursor = source.cursor;
+    const price::OncologyContext& oncology = source.oncology;
 
     Handover<DataSet> rows;
     Handover<std::vector<PageLine>> lines;
@@ -116,7 +140,12 @@ std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescript
         }
     } joined{writer, builder, stopAll};
 
+    Ended ended;
     writer = std::thread([&] {
+        const struct Done {
+            Ended& ended;
+            ~Done() { ended.one(); }
+        } done{ended};
         try {
             PageWriter w(page, request, crypt, oncology, locale);
             const auto give = [&](std::vector<PageLine>&& written) { lines.push(std::move(written)); };
@@ -134,6 +163,10 @@ std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescript
         }
     });
     builder = std::thread([&] {
+        const struct Done {
+            Ended& ended;
+            ~Done() { ended.one(); }
+        } done{ended};
         try {
             auto document = std::make_unique<QTextDocument>();
             if (prepare)
@@ -154,18 +187,37 @@ std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescript
     });
 
     DataSet batch;
-    while (cursor && !rows.cancelled() && cursor->fetch(batch, std::max<std::size_t>(batchRows, 1)))
+    qint64 read = 0;
+    bool stopped = false;
+    while (cursor && !rows.cancelled() && cursor->fetch(batch, std::max<std::size_t>(batchRows, 1))) {
+        read += qint64(batch.size());
         rows.push(std::move(batch));
+        if (carryOn && !carryOn(read)) {
+            stopped = true;
+            break;
+        }
+    }
     cursor.reset();
-    rows.close();
+    if (stopped)
+        stopAll();
+    else
+        rows.close();
     if (afterRows)
         afterRows();
+    // The last lines are still being written: a stop is heard meanwhile.
+    while (carryOn && !stopped && !ended.waitFor(2, kStopCheck))
+        if (!carryOn(read)) {
+            stopped = true;
+            stopAll();
+        }
     writer.join();
     builder.join();
     if (writerError)
         std::rethrow_exception(writerError);
     if (documentError)
         std::rethrow_exception(documentError);
+    if (stopped)
+        return std::nullopt;
     return out;
 }
 

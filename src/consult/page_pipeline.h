@@ -27,6 +27,11 @@ struct DocumentPage {
     std::unique_ptr<QTextDocument> document;
 };
 
+// Asked on the calling thread after every batch read, with the rows read so
+// far, and now and then while the last lines are written: false stops the
+// page (the other steps stop at their next batch; nothing is returned).
+using PageCarryOn = std::function<bool(qint64 rowsRead)>;
+
 // runPage, with the page's document built alongside (its lines go into the
 // document only). The rows are read a
 // batch at a time on the calling thread (the only one that uses the edition's
@@ -36,10 +41,11 @@ struct DocumentPage {
 // read among them) stops the others and is thrown on the calling thread once
 // they have stopped; no document is left behind. `prepare` runs on the
 // document's thread before the first line goes in (a view sets its layout).
+// `carryOn`, when given, may stop the page half-way (see above).
 std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescription& page, const PageRequest& request,
                                             const QLocale& locale = QLocale(),
                                             const std::function<void()>& afterRows = {},
                                             const std::function<void(QTextDocument&)>& prepare = {},
-                                            std::size_t batchRows = kPageBatchRows);
+                                            std::size_t batchRows = kPageBatchRows, const PageCarryOn& carryOn = {});
 
 } // namespace farq::consult

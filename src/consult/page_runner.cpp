@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -96,20 +97,72 @@ FieldChoice PageRequest::main(const PageDescription& page) const
     return fields[std::size_t(page.mainField)];
 }
 
-PageData loadPageData(Edition& edition, const PageDescription& page, QChar family)
+namespace {
+
+// Every entry of a lookup's list, in the list's order, read a batch at a time.
+void forEachListEntry(Edition& edition, const Lookup& lookup, QChar family,
+                      const std::function<void(ListEntry&&)>& take)
+{
+    auto cursor = edition.db().openCursor(listQuery(lookup, edition.coded(), family));
+    const Crypt crypt = edition.crypt();
+    DataSet batch;
+    while (cursor->fetch(batch, 1024)) {
+        auto column = [&batch](const char* n) {
+            const int c = batch.columnIndex(QLatin1String(n));
+            if (c < 0)
+                throw NoSuchColumn(QLatin1String(n));
+            return c;
+        };
+        const int code = column(lookup.list.codeColumn);
+        const int name = column(lookup.list.nameColumn);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const QString stored = batch.at(i, name).toText();
+            QString shown = lookup.list.codedNames ? crypt.decode(stored) : stored;
+            const bool undecodable = shown.isEmpty() && !stored.isEmpty();
+            take({batch.at(i, code).toText(), std::move(shown), undecodable});
+        }
+    }
+}
+
+PageData pageData(Edition& edition, const PageDescription& page, QChar family, const std::vector<QString>* keptCodes)
 {
     const QChar f = family.isNull() ? page.family : family;
     PageData data;
-    for (const Lookup& lookup : page.lookups) {
-        data.lists.push_back(lookup.kind == FieldKind::List ? loadList(edition, lookup, f) : std::vector<ListEntry>{});
-        for (const ListEntry& e : data.lists.back())
-            data.undecodable += e.undecodable;
+    for (std::size_t i = 0; i < page.lookups.size(); ++i) {
+        const Lookup& lookup = page.lookups[i];
+        std::vector<ListEntry> list;
+        if (lookup.kind == FieldKind::List && !keptCodes) {
+            list = loadList(edition, lookup, f);
+            for (const ListEntry& e : list)
+                data.undecodable += e.undecodable;
+        } else if (lookup.kind == FieldKind::List) {
+            const QString wanted = i < keptCodes->size() ? (*keptCodes)[i].trimmed() : QString();
+            forEachListEntry(edition, lookup, f, [&](ListEntry&& e) {
+                data.undecodable += e.undecodable;
+                if (!wanted.isEmpty() && e.code.trimmed() == wanted)
+                    list.push_back(std::move(e));
+            });
+        }
+        data.lists.push_back(std::move(list));
     }
     if (stateSource(page) == price::StateKind::Chosen)
         data.states = price::loadStates(edition.db());
     data.saved = price::savedStateRecord(edition.db());
     data.savedCode = edition.savedState();
     return data;
+}
+
+} // namespace
+
+PageData loadPageData(Edition& edition, const PageDescription& page, QChar family)
+{
+    return pageData(edition, page, family, nullptr);
+}
+
+PageData loadPageData(Edition& edition, const PageDescription& page, QChar family,
+                      const std::vector<QString>& keptCodes)
+{
+    return pageData(edition, page, family, &keptCodes);
 }
 
 PageRequest resolveRequest(const PageDescription& page, const PageData& data, const PageInputs& inputs)
@@ -462,22 +515,27 @@ std::optional<Page> runPage(Edition& edition, const PageDescription& page, const
     return writePage(page, request, rows, edition.crypt(), oncology, locale);
 }
 
+PageSource openPageSource(Edition& edition, const PageDescription& page, const PageRequest& request)
+{
+    PageSource source;
+    // A typed code that cannot equal any stored one never reaches the engine.
+    if (canMatch(page, request))
+        source.cursor = edition.db().openCursor(priceQuery(page, request, edition.coded()));
+    if (usesOncology(page))
+        source.oncology = price::OncologyContext::load(edition.db(), request.state.estado);
+    return source;
+}
+
 std::optional<Page> runPageStreamed(Edition& edition, const PageDescription& page, const PageRequest& request,
                                     const PageWriter::Lines& handOver, const QLocale& locale, std::size_t batchRows)
 {
     if (stopsSilently(page, request))
         return std::nullopt;
-    // A typed code that cannot equal any stored one never reaches the engine.
-    std::unique_ptr<EditionDatabase::Cursor> cursor;
-    if (canMatch(page, request))
-        cursor = edition.db().openCursor(priceQuery(page, request, edition.coded()));
-    const price::OncologyContext oncology = usesOncology(page)
-                                                ? price::OncologyContext::load(edition.db(), request.state.estado)
-                                                : price::OncologyContext{};
+    PageSource source = openPageSource(edition, page, request);
     const Crypt crypt = edition.crypt();
-    PageWriter writer(page, request, crypt, oncology, locale);
+    PageWriter writer(page, request, crypt, source.oncology, locale);
     DataSet batch;
-    while (cursor && cursor->fetch(batch, std::max<std::size_t>(batchRows, 1)))
+    while (source.cursor && source.cursor->fetch(batch, std::max<std::size_t>(batchRows, 1)))
         writer.add(batch, handOver);
     return writer.finish(handOver);
 }

@@ -2,12 +2,14 @@
 // The one writer of consultation pages, and how a page's request is resolved:
 // the window, the command line and the tests all go through here.
 #include "consult/page_description.h"
+#include "shell/database.h"
 #include "shell/errors.h"
 
 #include <QLocale>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,6 +59,13 @@ struct PageData {
 };
 // family: the family the page was opened for (null: the page's own).
 PageData loadPageData(Edition& edition, const PageDescription& page, QChar family = {});
+// The same data, but each list holds only the entries whose code (trimmed) is
+// the one given at its lookup's place in `keptCodes` (none for an empty or
+// missing code): the command line names its entries by code and never shows
+// a whole list. Each list is read a batch at a time and kept nowhere whole;
+// its names that could not be decoded are all counted, as above.
+PageData loadPageData(Edition& edition, const PageDescription& page, QChar family,
+                      const std::vector<QString>& keptCodes);
 
 // The choices of the search strip, in the window's or the command line's terms.
 struct PageInputs {
@@ -190,6 +199,15 @@ Page writePage(const PageDescription& page, const PageRequest& request, const Da
 // window lets itself repaint there).
 std::optional<Page> runPage(Edition& edition, const PageDescription& page, const PageRequest& request,
                             const QLocale& locale = QLocale(), const std::function<void()>& afterRows = {});
+
+// The rows of one run, to be read a batch at a time (no cursor when a typed
+// code cannot match: the page has no rows), and the oncological context,
+// read once per run.
+struct PageSource {
+    std::unique_ptr<EditionDatabase::Cursor> cursor;
+    price::OncologyContext oncology;
+};
+PageSource openPageSource(Edition& edition, const PageDescription& page, const PageRequest& request);
 
 // runPage with the rows read a batch at a time and each batch's lines handed
 // over as soon as they are written, instead of kept: a page of any length in

@@ -1,5 +1,6 @@
 #include "print/pdf_writer.h"
 
+#include "print/text_pdf.h"
 #include "shell/interruption.h"
 #include "shell/output_file.h"
 
@@ -10,10 +11,11 @@ namespace farq::print {
 namespace {
 
 constexpr int kPdfDpi = 300;
+const QString kCreator = QStringLiteral("Farmáquion");
 
 } // namespace
 
-PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress, const PaintStop& stop)
+PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress, const PaintStop& stop, PdfRoute route)
 {
     PdfDocument pdf;
     int painted = 0;
@@ -29,12 +31,20 @@ PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress, const 
             pdf.stopped = true;
         return pdf.stopped;
     };
+    std::optional<TextPdf> text;
+    if (route == PdfRoute::Text && job.form)
+        text = textPdf(job, printTitle(*job.form, job.editionNumber), kCreator, counted, stopping);
     QBuffer buffer(&pdf.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
+    if (text) {
+        pdf.bytes = std::move(text->bytes);
+        pdf.pages = text->pages;
+        pdf.stopped = text->stopped;
+        painted = text->painted;
+    } else {
+        buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(kPdfDpi);
-        writer.setCreator(QStringLiteral("Farmáquion"));
+        writer.setCreator(kCreator);
         if (job.form)
             writer.setTitle(printTitle(*job.form, job.editionNumber));
         pdf.pages = paintJob(writer, job, counted, stopping);

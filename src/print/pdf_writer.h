@@ -15,9 +15,14 @@ struct PdfDocument {
     bool stopped = false; // by `stop` or a signal, before its last page
 };
 
+// How the pages are made: written straight as text where the job's texts
+// allow it (the same pages, far faster), or always painted.
+enum class PdfRoute { Text, Painted };
+
 // The job's PDF document in memory. `stop` (and a signal asking the program
 // to end) stops it between two pages, with an error that says so.
-PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress = {}, const PaintStop& stop = {});
+PdfDocument renderPdf(const PrintJob& job, const PaintProgress& progress = {}, const PaintStop& stop = {},
+                      PdfRoute route = PdfRoute::Text);
 
 // Writes the job as a PDF file: every byte written and the file committed,
 // or nothing changes (an earlier file of that name stays as it was).

@@ -1,7 +1,10 @@
 #include "print/print_job.h"
 
+#include "print/job_plan.h"
+
 #include "shell/interruption.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -12,23 +15,11 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace farq::print {
-namespace {
-
-// Every length of the layout is worked out at this resolution; fonts are
-// shaped at their size here and painted scaled to the device. A device's
-// own font metrics (rounded to its pixels, hinted) never decide where a line
-// or a page breaks.
-constexpr double kReferenceDpi = 1200.0;
-constexpr double kSmallestPoints = 4.0;
-constexpr double kShrinkStep = 0.25;
-// From one line of a wrapped search text to the next, in header text lines.
-constexpr double kSearchLineStep = 1.1;
-
-double fromMm(double mm) { return mm * kReferenceDpi / 25.4; }
 
 const QPaintDevice* referenceDevice()
 {
@@ -41,6 +32,18 @@ const QPaintDevice* referenceDevice()
     }();
     return &device;
 }
+
+QPageLayout pageLayoutOf(const PrintLayout& layout)
+{
+    return QPageLayout(QPageSize(layout.paper),
+                       layout.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       layout.marginsMm, QPageLayout::Millimeter);
+}
+
+namespace {
+
+constexpr double kSmallestPoints = 4.0;
+constexpr double kShrinkStep = 0.25;
 
 QFont fontOf(const DetailFont& detail, double points)
 {
@@ -62,47 +65,12 @@ QFont labelFont()
     return f;
 }
 
-QPageLayout pageLayoutOf(const PrintLayout& layout)
-{
-    return QPageLayout(QPageSize(layout.paper),
-                       layout.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       layout.marginsMm, QPageLayout::Millimeter);
-}
-
 // The printable area in reference units.
 QSizeF printableSize(const PrintLayout& layout)
 {
     const QRectF mm = pageLayoutOf(layout).paintRect(QPageLayout::Millimeter);
     return QSizeF(fromMm(mm.width()), fromMm(mm.height()));
 }
-
-// Where everything of a job goes, in reference units.
-struct Plan {
-    QFont detail;
-    QFont label;
-    QFont columns;
-    QSizeF page;           // printable area
-    double labelLine = 0;  // a header text line
-    double detailLine = 0; // a body line
-    double columnsTop = 0; // first column-title line
-    double rule = 0;       // the rule under the header texts
-    double header = 0;     // the header band
-    QStringList search;    // the search text, wrapped to the width of the page
-    QStringList basis;     // the price basis, wrapped likewise
-    int linesPerPage = 1;
-    QStringList lines; // the body, long lines wrapped, with blank room for the chart
-    int pages = 1;
-    // The chart's room among the lines: chartFrom..chartLine is the blank
-    // that moves it to a page of its own when it would break, then
-    // chartSlots lines of band.
-    qsizetype chartFrom = -1;
-    qsizetype chartLine = -1;
-    int chartSlots = 0;
-    bool isChartRoom(qsizetype line) const
-    {
-        return chartFrom >= 0 && line >= chartFrom && line < chartLine + chartSlots;
-    }
-};
 
 QStringList wrapped(const QString& line, const QFont& font, double width)
 {
@@ -123,6 +91,37 @@ QStringList wrapped(const QString& line, const QFont& font, double width)
     return parts;
 }
 
+// The width of a line in a font at the reference resolution. A fixed-pitch
+// font gives each of the characters it has one advance, so a line of those
+// alone is as wide as its length in them (the sum the metrics would make,
+// without laying the line out); any other line is measured.
+class LineMeasure {
+public:
+    explicit LineMeasure(const QFont& font) : metrics_(font, referenceDevice())
+    {
+        if (!QFontInfo(font).fixedPitch())
+            return;
+        advance_ = metrics_.horizontalAdvance(QLatin1Char('M'));
+        for (char16_t c = 0x20; c < 0x100; ++c)
+            plain_[c] = (c < 0x7f || c >= 0xa0) && c != 0xad && metrics_.inFont(QChar(c))
+                        && metrics_.horizontalAdvance(QChar(c)) == advance_;
+    }
+    double operator()(const QString& line) const
+    {
+        if (advance_ <= 0)
+            return metrics_.horizontalAdvance(line);
+        for (const QChar c : line)
+            if (c.unicode() >= 0x100 || !plain_[c.unicode()])
+                return metrics_.horizontalAdvance(line);
+        return advance_ * double(line.size());
+    }
+
+private:
+    QFontMetricsF metrics_;
+    double advance_ = 0;
+    std::array<bool, 0x100> plain_{};
+};
+
 // The detail font of a job, with the width of every line in it when they
 // were measured on the way (the form's own size).
 struct FittedDetail {
@@ -135,10 +134,10 @@ FittedDetail fittedDetail(const PrintJob& job)
     const PrintLayout& layout = job.form->layout;
     const double points = layout.detail.pointSize();
     FittedDetail fitted{fontOf(layout.detail, points), {}};
-    const QFontMetricsF metrics(fitted.font, referenceDevice());
+    const LineMeasure measure(fitted.font);
     fitted.widths.reserve(std::size_t(job.lines.size()));
     for (const QString& line : job.lines)
-        fitted.widths.push_back(metrics.horizontalAdvance(line));
+        fitted.widths.push_back(measure(line));
     if (!layout.shrinkToFit || fitted.widths.empty())
         return fitted;
     // Wide pages (the free-trade-zone prices, the IPI column) would wrap at
@@ -158,6 +157,8 @@ FittedDetail fittedDetail(const PrintJob& job)
     fitted.widths.clear(); // measured at another size
     return fitted;
 }
+
+} // namespace
 
 Plan planOf(const PrintJob& job)
 {
@@ -191,13 +192,14 @@ Plan planOf(const PrintJob& job)
     plan.columnsTop = plan.rule - fromMm(1) - columns;
 
     const double width = plan.page.width();
+    const LineMeasure measure(plan.detail);
     plan.lines.reserve(job.lines.size());
     qsizetype chartAt = -1;
     for (qsizetype i = 0; i < job.lines.size(); ++i) {
         if (job.chart && i == job.chart->afterLine)
             chartAt = plan.lines.size();
         const QString& line = job.lines[i];
-        const double w = fitted.widths.empty() ? detailMetrics.horizontalAdvance(line) : fitted.widths[std::size_t(i)];
+        const double w = fitted.widths.empty() ? measure(line) : fitted.widths[std::size_t(i)];
         if (w <= width)
             plan.lines << line;
         else
@@ -222,8 +224,12 @@ Plan planOf(const PrintJob& job)
         plan.chartLine = chartAt + pad;
     }
     plan.pages = std::max<qsizetype>(1, (plan.lines.size() + plan.linesPerPage - 1) / plan.linesPerPage);
+    plan.detailAscent = detailMetrics.ascent();
+    plan.labelAscent = labelMetrics.ascent();
     return plan;
 }
+
+namespace {
 
 QRectF chartBand(const Plan& plan, qsizetype firstOfPage)
 {
@@ -339,7 +345,7 @@ int paintJob(QPagedPaintDevice& device, const PrintJob& job, const PaintProgress
     const QFont label = onDevice(plan.label);
     const QFont detail = onDevice(plan.detail);
     const QFont columns = onDevice(plan.columns);
-    const double detailAscent = QFontMetricsF(plan.detail, referenceDevice()).ascent();
+    const double detailAscent = plan.detailAscent;
 
     const double width = plan.page.width();
     const double row = plan.labelLine;

@@ -6,10 +6,20 @@
 #include "print/print_form.h"
 #include "shell/codec.h"
 #include "shell/database.h"
+#include "shell/interruption.h"
 #include "shell/ordering.h"
 
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <numeric>
+
+#include <unistd.h>
 
 namespace farq::reports {
 namespace {
@@ -190,22 +200,26 @@ bool freeTradeZoneReport(const ReportOptions& options) { return price::isFreeTra
 
 // ---------------------------------------------------------------- lists
 
+// Each list reads its own table, keeping the entries that have a price row
+// of the kind whose product and laboratory both exist: the same entries as
+// the distinct rows of the join of every price row with both tables, found
+// through the price rows' indices (by product, by laboratory) instead of
+// reading every price row.
 QString productListQuery(QChar kind, bool coded)
 {
-    // The product table's description named with its table: the price rows
-    // carry a column of the same name.
-    return QStringLiteral("select distinct FarMedCodigo,FarMedicamentos.FarMedDescricao")
-           + QStringLiteral(" from FarLaboratorios,farPrecos,FarMedicamentos ")
-           + QStringLiteral(" where FarPreLabor = FarLabCodigo and FarMedTipo=") + QLatin1Char('\'') + kindText(kind)
-           + QLatin1Char('\'') + QStringLiteral(" and FarPreMedic = FarMedCodigo")
+    return QStringLiteral("select FarMedCodigo,FarMedicamentos.FarMedDescricao from FarMedicamentos")
+           + QStringLiteral(" where FarMedTipo=") + QLatin1Char('\'') + kindText(kind) + QLatin1Char('\'')
+           + QStringLiteral(" and exists (select 1 from farPrecos join FarLaboratorios on FarPreLabor = FarLabCodigo"
+                            " where FarPreMedic = FarMedCodigo)")
            + ordering::orderBy(ordering::List::ReportProducts, coded);
 }
 
 QString laboratoryListQuery(QChar kind, bool coded)
 {
-    return QStringLiteral(" select distinct FarLaboratorios.* from FarLaboratorios,farPrecos,FarMedicamentos ")
-           + QStringLiteral(" where FarPreLabor = FarLabCodigo and FarMedTipo=") + QLatin1Char('\'') + kindText(kind)
-           + QLatin1Char('\'') + QStringLiteral(" and FarPreMedic = FarMedCodigo ")
+    return QStringLiteral(" select FarLaboratorios.* from FarLaboratorios")
+           + QStringLiteral(" where exists (select 1 from farPrecos join FarMedicamentos on FarPreMedic = FarMedCodigo"
+                            " where FarPreLabor = FarLabCodigo and FarMedTipo=")
+           + QLatin1Char('\'') + kindText(kind) + QLatin1Char('\'') + QStringLiteral(") ")
            + ordering::orderBy(ordering::List::ReportLaboratories, coded);
 }
 
@@ -296,41 +310,50 @@ qsizetype breakAtBlank(const QString& text, qsizetype width, qsizetype from = 0)
 
 } // namespace
 
+ReportLineMaker::ReportLineMaker(QChar kind, bool freeTradeZone, const QLocale& locale, ReportLayout layout)
+    : kind_(kind), freeTradeZone_(freeTradeZone), locale_(locale), print_(layout == ReportLayout::Print)
+{}
+
+QStringList ReportLineMaker::headings() const { return headingLines(kind_, freeTradeZone_); }
+
+void ReportLineMaker::add(const ReportRow& r, QStringList& lines)
+{
+    if (r.product != lastProduct_ || r.laboratory != lastLaboratory_) {
+        QString product = r.product.trimmed();
+        // In print a long name keeps a blank or two before its laboratory:
+        // its words go on over lines of their own.
+        while (print_ && product.size() >= kProductWidth) {
+            const qsizetype cut = breakAtBlank(product, kProductWidth - 2);
+            lines << product.left(cut).trimmed();
+            product = product.mid(cut).trimmed();
+        }
+        lines << product.leftJustified(kProductWidth, QLatin1Char(' ')) + r.laboratory.trimmed();
+    }
+    QString line = consult::kIndent + r.presentation.trimmed();
+    if (line.size() + consult::kPriceWidth > kWrapLimit) {
+        const qsizetype cut = print_ ? breakAtBlank(line, kFirstPart, consult::kIndent.size()) : kFirstPart;
+        lines << (print_ ? line.left(cut).trimmed().prepend(consult::kIndent) : line.left(cut));
+        line = consult::kIndent + (print_ ? line.mid(cut).trimmed() : line.mid(cut));
+    }
+    line = consult::withLeader(line, kLeaderWidth);
+    if (freeTradeZone_)
+        for (std::size_t i = 0; i < r.zf.size(); ++i)
+            line += consult::rightAligned(consult::formatMoney(r.zf[i], locale_), price::kZfWidths[i]);
+    else
+        line += consult::rightAligned(consult::formatMoney(r.price, locale_), consult::kPriceWidth);
+    lines << line;
+    lastProduct_ = r.product;
+    lastLaboratory_ = r.laboratory;
+}
+
 QStringList reportLines(QChar kind, bool freeTradeZone, const std::vector<ReportRow>& rows, const QLocale& locale,
                         ReportLayout layout)
 {
-    const bool print = layout == ReportLayout::Print;
-    QStringList lines = headingLines(kind, freeTradeZone);
+    ReportLineMaker maker(kind, freeTradeZone, locale, layout);
+    QStringList lines = maker.headings();
     lines.reserve(qsizetype(rows.size()) * 2 + 2);
-    QString lastProduct, lastLaboratory; // both empty before the first row
-    for (const ReportRow& r : rows) {
-        if (r.product != lastProduct || r.laboratory != lastLaboratory) {
-            QString product = r.product.trimmed();
-            // In print a long name keeps a blank or two before its laboratory:
-            // its words go on over lines of their own.
-            while (print && product.size() >= kProductWidth) {
-                const qsizetype cut = breakAtBlank(product, kProductWidth - 2);
-                lines << product.left(cut).trimmed();
-                product = product.mid(cut).trimmed();
-            }
-            lines << product.leftJustified(kProductWidth, QLatin1Char(' ')) + r.laboratory.trimmed();
-        }
-        QString line = consult::kIndent + r.presentation.trimmed();
-        if (line.size() + consult::kPriceWidth > kWrapLimit) {
-            const qsizetype cut = print ? breakAtBlank(line, kFirstPart, consult::kIndent.size()) : kFirstPart;
-            lines << (print ? line.left(cut).trimmed().prepend(consult::kIndent) : line.left(cut));
-            line = consult::kIndent + (print ? line.mid(cut).trimmed() : line.mid(cut));
-        }
-        line = consult::withLeader(line, kLeaderWidth);
-        if (freeTradeZone)
-            for (std::size_t i = 0; i < r.zf.size(); ++i)
-                line += consult::rightAligned(consult::formatMoney(r.zf[i], locale), price::kZfWidths[i]);
-        else
-            line += consult::rightAligned(consult::formatMoney(r.price, locale), consult::kPriceWidth);
-        lines << line;
-        lastProduct = r.product;
-        lastLaboratory = r.laboratory;
-    }
+    for (const ReportRow& r : rows)
+        maker.add(r, lines);
     return lines;
 }
 
@@ -361,8 +384,99 @@ int compareStored(QStringView a, QStringView b)
 
 // ---------------------------------------------------------------- running
 
-std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& options, const QLocale& locale,
-                                     const ReportProgress& progress)
+namespace {
+
+// The order of the statement's clause, on the decoded names: the product
+// (or the laboratory) first, then the other, the presentation and the codes,
+// so that rows of equal names always come in the same order.
+struct HeldOrder {
+    bool byLaboratory;
+    bool operator()(const HeldRow& a, const HeldRow& b) const
+    {
+        const QString* ka[] = {byLaboratory ? &a.row.laboratory : &a.row.product,
+                               byLaboratory ? &a.row.product : &a.row.laboratory, &a.row.presentation, &a.codes};
+        const QString* kb[] = {byLaboratory ? &b.row.laboratory : &b.row.product,
+                               byLaboratory ? &b.row.product : &b.row.laboratory, &b.row.presentation, &b.codes};
+        for (std::size_t k = 0; k < std::size(ka); ++k)
+            if (const int d = compareStored(*ka[k], *kb[k]))
+                return d < 0;
+        return false;
+    }
+};
+
+// What a held row takes in memory, roughly: its texts and their headers.
+qsizetype heldSize(const HeldRow& h)
+{
+    constexpr qsizetype kText = 40; // a text's header and allocation
+    return qsizetype(sizeof(HeldRow)) + 4 * kText
+           + 2 * (h.row.product.size() + h.row.laboratory.size() + h.row.presentation.size() + h.codes.size());
+}
+
+[[noreturn]] void runFileFailed(const QString& reason)
+{
+    throw ReportError(
+        QStringLiteral("não foi possível ordenar as linhas do relatório num arquivo temporário: %1").arg(reason));
+}
+
+void checkInterruption()
+{
+    if (interruption::requested())
+        throw ReportError(QStringLiteral("o relatório foi interrompido"));
+}
+
+// One sorted run of held rows in a file without a name: it is created in a
+// private folder of its own and unlinked at once, so it goes with its
+// descriptor whatever ends the program.
+class RunFile {
+public:
+    explicit RunFile(const std::vector<HeldRow>& rows)
+    {
+        {
+            QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/farq-relatorio-XXXXXX"));
+            if (!dir.isValid())
+                runFileFailed(dir.errorString());
+            file_.setFileName(dir.filePath(QStringLiteral("linhas")));
+            if (!file_.open(QIODevice::ReadWrite | QIODevice::Truncate))
+                runFileFailed(file_.errorString());
+            ::unlink(QFile::encodeName(file_.fileName()).constData());
+        } // the folder goes here; the file lives on with its descriptor
+        QDataStream out(&file_);
+        for (const HeldRow& h : rows) {
+            out << h.row.product << h.row.laboratory << h.row.presentation << h.row.price << h.row.zf[0] << h.row.zf[1]
+                << h.row.zf[2] << h.codes;
+            if (out.status() != QDataStream::Ok)
+                runFileFailed(file_.errorString());
+        }
+        if (!file_.flush() || !file_.seek(0))
+            runFileFailed(file_.errorString());
+        left_ = rows.size();
+        in_.setDevice(&file_);
+    }
+    // The next row into `h`; false once the run is spent.
+    bool next(HeldRow& h)
+    {
+        if (left_ == 0)
+            return false;
+        in_ >> h.row.product >> h.row.laboratory >> h.row.presentation >> h.row.price >> h.row.zf[0] >> h.row.zf[1]
+            >> h.row.zf[2] >> h.codes;
+        if (in_.status() != QDataStream::Ok)
+            runFileFailed(file_.errorString().isEmpty() ? QStringLiteral("arquivo incompleto") : file_.errorString());
+        --left_;
+        return true;
+    }
+
+private:
+    QFile file_;
+    QDataStream in_;
+    std::size_t left_ = 0;
+};
+
+} // namespace
+
+std::optional<PriceReport> streamReport(Edition& edition, const ReportOptions& options,
+                                        const std::function<void(const PriceReport& head)>& begin,
+                                        const std::function<void(ReportRow&& row)>& take, const QLocale& locale,
+                                        const ReportProgress& progress, qsizetype heldBytes)
 {
     const QString sql = rowQuery(options, edition.coded()); // throws for a bad edition text
     const bool coded = edition.coded();
@@ -379,6 +493,7 @@ std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& opti
     report.title = reportTitle(options, aliquota, locale);
     report.freeTradeZone = freeTradeZoneReport(options);
     report.editionNumber = edition.params().number;
+    report.priceType = reportPriceType(options);
     const price::PriceRequest request{.type = options.type, .reportKind = options.kind};
     const price::ZfColumns& zfNames = price::zfColumns(options.type);
 
@@ -387,7 +502,6 @@ std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& opti
     const bool productRange = coded && (!options.productFrom.isEmpty() || !options.productTo.isEmpty());
     const bool laboratoryRange = coded && (!options.laboratoryFrom.isEmpty() || !options.laboratoryTo.isEmpty());
 
-    std::vector<HeldRow> held;
     auto cursor = edition.db().openCursor(sql);
     const Columns c(cursor->columns());
     std::array<int, 3> zf{};
@@ -396,6 +510,14 @@ std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& opti
         if (report.freeTradeZone && zf[i] < 0)
             throw NoSuchColumn(QLatin1String(zfNames[i]));
     }
+    if (begin)
+        begin(report);
+
+    const HeldOrder order{options.order == ReportOrder::Laboratory};
+    std::vector<HeldRow> held;
+    qsizetype heldNow = 0;
+    std::vector<std::unique_ptr<RunFile>> runs;
+    qsizetype read = 0;
     DataSet batch;
     while (cursor->fetch(batch, kBatchRows)) {
         for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -413,40 +535,77 @@ std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& opti
             if (report.freeTradeZone)
                 for (std::size_t k = 0; k < zf.size(); ++k)
                     h.row.zf[k] = batch.at(i, zf[k]).toDouble();
-            if (coded)
-                h.codes = text(c.labCode) + QLatin1Char('|') + text(c.productCode) + QLatin1Char('|')
-                          + text(c.presentationCode);
+            ++read;
+            if (!coded) {
+                // The statement's own order: each row goes at once.
+                take(std::move(h.row));
+                continue;
+            }
+            h.codes =
+                text(c.labCode) + QLatin1Char('|') + text(c.productCode) + QLatin1Char('|') + text(c.presentationCode);
+            heldNow += heldSize(h);
             held.push_back(std::move(h));
+            if (heldNow > heldBytes) {
+                std::stable_sort(held.begin(), held.end(), order);
+                runs.push_back(std::make_unique<RunFile>(held));
+                held = {};
+                heldNow = 0;
+            }
         }
-        if (progress && !progress(qsizetype(held.size())))
+        if (progress && !progress(read))
             return std::nullopt;
+        checkInterruption();
     }
+    cursor.reset();
 
     if (coded) {
-        // The order of the statement's clause, on the decoded names.
-        const bool byLaboratory = options.order == ReportOrder::Laboratory;
-        std::stable_sort(held.begin(), held.end(), [byLaboratory](const HeldRow& a, const HeldRow& b) {
-            const QString* ka[] = {byLaboratory ? &a.row.laboratory : &a.row.product,
-                                   byLaboratory ? &a.row.product : &a.row.laboratory, &a.row.presentation, &a.codes};
-            const QString* kb[] = {byLaboratory ? &b.row.laboratory : &b.row.product,
-                                   byLaboratory ? &b.row.product : &b.row.laboratory, &b.row.presentation, &b.codes};
-            for (std::size_t k = 0; k < std::size(ka); ++k)
-                if (const int d = compareStored(*ka[k], *kb[k]))
-                    return d < 0;
-            return false;
-        });
+        std::stable_sort(held.begin(), held.end(), order);
+        if (runs.empty()) {
+            for (HeldRow& h : held)
+                take(std::move(h.row));
+            held = {};
+        } else {
+            // Every run in order, each row from the run whose next row comes
+            // first; of equal rows the earlier run's first, as one stable
+            // ordering of all the rows would give.
+            runs.push_back(std::make_unique<RunFile>(held));
+            held = {};
+            std::vector<HeldRow> heads(runs.size());
+            std::vector<bool> live(runs.size());
+            for (std::size_t r = 0; r < runs.size(); ++r)
+                live[r] = runs[r]->next(heads[r]);
+            for (qsizetype n = 0;; ++n) {
+                std::size_t first = runs.size();
+                for (std::size_t r = 0; r < runs.size(); ++r)
+                    if (live[r] && (first == runs.size() || order(heads[r], heads[first])))
+                        first = r;
+                if (first == runs.size())
+                    break;
+                take(std::move(heads[first].row));
+                live[first] = runs[first]->next(heads[first]);
+                if (n % 4096 == 0)
+                    checkInterruption();
+            }
+        }
     }
-
-    std::vector<ReportRow> rows;
-    rows.reserve(held.size());
-    for (HeldRow& h : held)
-        rows.push_back(std::move(h.row));
-    held = {};
-    report.rows = qsizetype(rows.size());
+    report.rows = read;
     report.undecodable = crypt.failures();
-    report.lines = reportLines(options.kind, report.freeTradeZone, rows, locale);
-    report.printLines = reportLines(options.kind, report.freeTradeZone, rows, locale, ReportLayout::Print);
-    report.priceType = reportPriceType(options);
+    return report;
+}
+
+std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& options, const QLocale& locale,
+                                     const ReportProgress& progress, ReportParts parts)
+{
+    std::vector<ReportRow> rows;
+    std::optional<PriceReport> report = streamReport(
+        edition, options, {}, [&rows](ReportRow&& row) { rows.push_back(std::move(row)); }, locale, progress,
+        std::numeric_limits<qsizetype>::max());
+    if (!report)
+        return std::nullopt;
+    if (parts != ReportParts::Print)
+        report->lines = reportLines(options.kind, report->freeTradeZone, rows, locale);
+    if (parts != ReportParts::Text)
+        report->printLines = reportLines(options.kind, report->freeTradeZone, rows, locale, ReportLayout::Print);
     return report;
 }
 

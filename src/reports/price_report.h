@@ -136,6 +136,25 @@ enum class ReportLayout { Text, Print };
 QStringList reportLines(QChar kind, bool freeTradeZone, const std::vector<ReportRow>& rows,
                         const QLocale& locale = QLocale(), ReportLayout layout = ReportLayout::Text);
 
+// The same lines a row at a time, for a report written while its rows are
+// read: the headings, then each row's lines in report order.
+class ReportLineMaker {
+public:
+    ReportLineMaker(QChar kind, bool freeTradeZone, const QLocale& locale = QLocale(),
+                    ReportLayout layout = ReportLayout::Text);
+    QStringList headings() const;
+    // Appends the lines of the next row: its group line when the product or
+    // the laboratory changes, then its presentation line(s).
+    void add(const ReportRow& row, QStringList& lines);
+
+private:
+    QChar kind_;
+    bool freeTradeZone_;
+    QLocale locale_;
+    bool print_;
+    QString lastProduct_, lastLaboratory_; // both empty before the first row
+};
+
 // Texts compared as the edition database compares its descriptions: byte
 // by byte in Windows-1252, the shorter one padded with blanks.
 int compareStored(QStringView a, QStringView b);
@@ -156,11 +175,34 @@ struct PriceReport {
 // Called now and then with the rows read so far; false cancels the report.
 using ReportProgress = std::function<bool(qsizetype rowsRead)>;
 
+// Which lines a report is made with: its text, its print, or both.
+enum class ReportParts { Both, Text, Print };
+
 // The report for the options: the state row, the rows (read a batch at a
 // time), their prices and the lines. Throws ReportError for options it cannot
 // take, DatabaseError for the engine's failures; nothing when cancelled.
 std::optional<PriceReport> runReport(Edition& edition, const ReportOptions& options, const QLocale& locale = QLocale(),
-                                     const ReportProgress& progress = {});
+                                     const ReportProgress& progress = {}, ReportParts parts = ReportParts::Both);
+
+// The rows a report without its lines takes in memory at most, in bytes,
+// before a coded edition's rows go to run files to be ordered.
+inline constexpr qsizetype kReportHeldBytes = 8 * 1024 * 1024;
+
+// The report's rows one at a time, in report order, without holding them
+// all: a clear edition's rows come in the statement's order; a coded
+// edition's are ordered on their decoded names in memory up to `heldBytes`,
+// and beyond that through sorted run files in a private temporary folder
+// (no file of it outlives the call, whatever the way out). `begin` gets the
+// report's head (title, price type, edition) before the first row; the
+// result is that head with the count of rows and of undecodable names, and
+// no lines. Throws as runReport, and ReportError when a run file cannot be
+// written or read or a signal asks the program to end; nothing when
+// `progress` cancels.
+std::optional<PriceReport> streamReport(Edition& edition, const ReportOptions& options,
+                                        const std::function<void(const PriceReport& head)>& begin,
+                                        const std::function<void(ReportRow&& row)>& take,
+                                        const QLocale& locale = QLocale(), const ReportProgress& progress = {},
+                                        qsizetype heldBytes = kReportHeldBytes);
 
 // The price type the report's prices are: "PMC" or "PFAB".
 QString reportPriceType(const ReportOptions& options);

@@ -1601,7 +1601,7 @@ void EditionDatabase::Transaction::commit()
     // waits for the writes that began before its mark).
     if (kind_ != Kind::ReadOnly && d->conn) {
         interruption::pauseForTest("gravacao-no-banco");
-        if (fileMoved(*d->conn) || !markIn(*d).isEmpty()) {
+        if (fileMoved(*d->conn) || !engine(d->ctx.get(), [&] { return markIn(*d); }).isEmpty()) {
             rollback();
             throw EditionReplaced();
         }

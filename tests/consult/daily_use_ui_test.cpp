@@ -13,7 +13,10 @@
 #include "support/edition_fixture.h"
 #include "support/pdf_probe.h"
 #include "widgets/desktop.h"
+#include "widgets/work_progress.h"
+#include "widgets/worker.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -31,9 +34,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace farq;
 using namespace farq::consult;
@@ -339,4 +346,173 @@ TEST_F(DailyUse, TabCaptionsInAReadableFace)
         EXPECT_EQ(face, QStringLiteral("Comic Neue"));
     }
     EXPECT_EQ(QFontInfo(ui::menuFont()).family(), face);
+}
+
+namespace {
+
+// Holds every long wait at its first progress until the user has pressed
+// "Cancelar" in the progress window (shown at once here), and records what
+// the user met meanwhile: the busy cursor, a window that went on with its
+// events, and a click elsewhere that was held back.
+class CancelAtFirstProgress {
+public:
+    explicit CancelAtFirstProgress(QAbstractButton* elsewhere) : elsewhere_(elsewhere)
+    {
+        ui::progressDelayMs() = 0;
+        ui::workObserver() = [this](ui::Worker& worker) {
+            held_ << QObject::connect(
+                &worker, &ui::Worker::progressed, &worker,
+                [this, &worker](qint64 done, qint64 total) {
+                    if (++reports > 1)
+                        return;
+                    firstDone = done;
+                    firstTotal = total;
+                    for (int i = 0; i < 3000 && !worker.cancelRequested(); ++i)
+                        QThread::msleep(10);
+                },
+                Qt::DirectConnection);
+        };
+        poll_.setInterval(5);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
+        poll_.start();
+    }
+    ~CancelAtFirstProgress()
+    {
+        for (const QMetaObject::Connection& c : held_)
+            QObject::disconnect(c);
+        ui::progressDelayMs() = ui::kProgressDelayMs;
+        ui::workObserver() = nullptr;
+    }
+
+    std::atomic<int> reports{0};
+    std::atomic<qint64> firstDone{0}, firstTotal{0};
+    int ticksWhileHeld = 0;
+    bool busyCursor = false;
+    bool cancelled = false;
+    int elsewhereClicks = 0;
+
+private:
+    void look()
+    {
+        if (reports == 0 || cancelled)
+            return;
+        ++ticksWhileHeld;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<ui::WorkProgress*>(top);
+            if (!progress || !progress->isVisible() || ticksWhileHeld < 5)
+                continue;
+            busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            if (elsewhere_) {
+                const QMetaObject::Connection counted =
+                    QObject::connect(elsewhere_, &QAbstractButton::clicked, [this] { ++elsewhereClicks; });
+                QTest::mouseClick(elsewhere_, Qt::LeftButton);
+                QObject::disconnect(counted);
+            }
+            QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+            cancelled = true;
+        }
+    }
+
+    QAbstractButton* elsewhere_;
+    QTimer poll_;
+    QList<QMetaObject::Connection> held_;
+};
+
+QToolButton* executeButton(ui::ConsultPage& page)
+{
+    for (QToolButton* b : page.findChildren<QToolButton*>())
+        if (b->text() == QStringLiteral("Executar"))
+            return b;
+    return nullptr;
+}
+
+class LongWaits : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // Pages of several batches of rows.
+        path = new QString(test::editionCopy(test::clearEdition(6000)));
+    }
+    static void TearDownTestSuite() { delete path; }
+    void SetUp() override
+    {
+        window.showMessage = [](const QString&, const QString&) {};
+        QString error;
+        ASSERT_TRUE(window.FormCreate(*path, &error)) << qPrintable(error);
+        window.resize(1000, 700);
+        window.show();
+    }
+    ui::ConsultPage* open(const char* handler)
+    {
+        window.findChild<QAction*>(QLatin1String(handler))->trigger();
+        return window.RzPageControl1->currentWidget()->findChild<ui::ConsultPage*>();
+    }
+
+    static QString* path;
+    TFFarmaquiMenu window;
+};
+QString* LongWaits::path = nullptr;
+
+} // namespace
+
+// The long pages (every substance, every medicine's code) are written on the
+// page's worker: the busy cursor shows, the progress window offers
+// "Cancelar", the window goes on with its events and holds other clicks back,
+// and "Cancelar" really stops the reading after the batch under way: the
+// page stays as it was. Run again, the page is written whole.
+TEST_F(LongWaits, CancelStopsTheLongPagesAndLeavesThePageAsItWas)
+{
+    for (const char* handler : {"Substncias1Click", "Cdigo1Click"}) {
+        SCOPED_TRACE(handler);
+        ui::ConsultPage* page = open(handler);
+        ASSERT_TRUE(page);
+        qint64 cancelledAt = 0;
+        {
+            CancelAtFirstProgress held(executeButton(*page));
+            page->execute();
+            EXPECT_TRUE(held.cancelled);
+            EXPECT_TRUE(held.busyCursor);
+            EXPECT_GE(held.ticksWhileHeld, 5);
+            EXPECT_EQ(held.elsewhereClicks, 0);
+            EXPECT_EQ(held.reports, 1); // nothing read after the cancel
+            cancelledAt = held.firstDone;
+        }
+        EXPECT_FALSE(page->lastWritten().has_value());
+        EXPECT_TRUE(page->editor()->toPlainText().isEmpty());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        qint64 rows = 0;
+        const QMetaObject::Connection counted =
+            QObject::connect(page->worker, &ui::Worker::progressed, [&](qint64 done) { rows = done; });
+        page->execute();
+        QObject::disconnect(counted);
+        EXPECT_TRUE(page->lastWritten().has_value());
+        EXPECT_GT(page->editor()->document()->blockCount(), 100);
+        EXPECT_GT(cancelledAt, 0);
+        EXPECT_LT(cancelledAt, rows) << "cancelada com " << cancelledAt << " de " << rows << " linhas";
+    }
+}
+
+// The preview of a long page paints on a worker too: "Cancelar" stops the
+// painting at the next page and closes the preview.
+TEST_F(LongWaits, CancelStopsThePreviewOfALongPage)
+{
+    ui::ConsultPage* page = open("Cdigo1Click");
+    ASSERT_TRUE(page);
+    page->execute();
+    bool closed = false;
+    print::ui::previewHandler() = [&](QPrintPreviewDialog& d) {
+        d.show();
+        closed = QTest::qWaitFor([&] { return !d.isVisible(); }, 10000);
+        d.close();
+    };
+    CancelAtFirstProgress held(nullptr);
+    page->printPage();
+    print::ui::previewHandler() = nullptr;
+    EXPECT_TRUE(held.cancelled);
+    EXPECT_TRUE(held.busyCursor);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(held.reports, 1); // one page painted, then no more
+    EXPECT_EQ(held.firstDone, 1);
+    EXPECT_GT(held.firstTotal, 1);
 }

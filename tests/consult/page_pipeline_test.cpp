@@ -8,6 +8,7 @@
 #include "consult/page_lines.h"
 #include "consult/page_pipeline.h"
 #include "support/edition_fixture.h"
+#include "support/undecodable_names.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -234,3 +235,45 @@ TEST_P(Pipeline, FailuresReachTheCaller)
 }
 
 INSTANTIATE_TEST_SUITE_P(ClearAndCoded, Pipeline, ::testing::Bool());
+
+// The command line keeps of each list only the entry its option names: the
+// same entry as in the whole list, every undecodable name still counted.
+TEST(PageData, KeptCodesHoldOnlyTheNamedEntriesAndCountEveryName)
+{
+    Edition e;
+    e.open(test::undecodableNamesEdition());
+    const PageDescription& page = medicinesBySubstance();
+    const PageData whole = loadPageData(e, page);
+    ASSERT_EQ(whole.lists.size(), 2u);
+    ASSERT_GT(whole.lists[1].size(), 3u);
+    EXPECT_GT(whole.undecodable, 0);
+    const ListEntry& substance = whole.lists[0].at(1);
+    const ListEntry& product = whole.lists[1].at(whole.lists[1].size() / 2);
+    struct Case {
+        std::vector<QString> codes;
+        std::vector<const ListEntry*> kept; // per list, null: none
+    } cases[] = {
+        {{substance.code, product.code}, {&substance, &product}},
+        {{QStringLiteral(" ") + substance.code.trimmed() + QStringLiteral("  "), QString()}, {&substance, nullptr}},
+        {{QString(), QStringLiteral("nao-existe")}, {nullptr, nullptr}},
+        {{}, {nullptr, nullptr}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.codes.empty() ? QString() : c.codes[0] + QLatin1Char('|') + c.codes[1]));
+        const PageData kept = loadPageData(e, page, {}, c.codes);
+        ASSERT_EQ(kept.lists.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (!c.kept[i]) {
+                EXPECT_TRUE(kept.lists[i].empty());
+                continue;
+            }
+            ASSERT_EQ(kept.lists[i].size(), 1u);
+            EXPECT_EQ(kept.lists[i][0].code, c.kept[i]->code);
+            EXPECT_EQ(kept.lists[i][0].name, c.kept[i]->name);
+            EXPECT_EQ(kept.lists[i][0].undecodable, c.kept[i]->undecodable);
+        }
+        EXPECT_EQ(kept.undecodable, whole.undecodable);
+        EXPECT_EQ(kept.savedCode, whole.savedCode);
+        EXPECT_EQ(kept.states.size(), whole.states.size());
+    }
+}

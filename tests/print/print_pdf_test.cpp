@@ -1,11 +1,13 @@
 // Print jobs as PDF files: the pages as printed, and the file written whole
 // or not at all.
 #include "print/pdf_writer.h"
+#include "print/print_form.h"
 #include "support/pdf_probe.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QProcess>
@@ -378,6 +380,101 @@ TEST(PrintPdf, WrittenWholeOrNotAtAll)
     EXPECT_TRUE(pdfPageText(path, 1).contains(QStringLiteral("Soluções")));
     EXPECT_TRUE(contents(path).trimmed().endsWith("%%EOF"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.pdf"});
+}
+
+namespace {
+
+// A page of a PDF as a grey image at a low resolution.
+QImage pageImage(const QString& pdf, int page, const QString& stem)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {"-r", "60", "-gray", "-png", "-f", QString::number(page), "-l",
+                                         QString::number(page), "-singlefile", pdf, stem});
+    p.waitForFinished(30000);
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+// The share of pixels of two images of one size that differ by more than a
+// light grey.
+double differingShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 96;
+    return double(differing) / double(a.width() * a.height());
+}
+
+} // namespace
+
+// A job written straight as text has the pages of the painted one: the same
+// number and size, the same text on each page as a reader extracts it, and
+// pages that look the same. A job with a character its fonts cannot show as
+// text is painted.
+TEST(PrintPdf, WrittenAsTextItIsThePaintedDocument)
+{
+    struct Case {
+        const char* form;
+        QStringList columnTitles;
+        int width;
+        QString search;
+    } cases[] = {
+        {"QRP", {}, 101, {}},
+        {"qrpZF", {}, 125, QStringLiteral("AMOXICILINA (TRIIDRATADA) \\ 50%")},
+        {"TFincluidos", {QStringLiteral("Laboratório     Medicamentos     Apresentação")}, 140, {}},
+        {"TFFarConsMediRel", {}, 120, QStringLiteral("Dipirona Sódica € “aspas” ção")}, // shrinks to fit
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        PrintJob job = jobOf(c.form, QString());
+        job.subtitle = QStringLiteral("Relatório de Preços ( Medicamentos ) SP 18%");
+        job.priceBasis = QStringLiteral("Preço PMC");
+        job.searchText = c.search;
+        job.columnTitles = c.columnTitles;
+        job.lines = numberedLines(300, c.width);
+        job.lines[3] =
+            QStringLiteral("   Solução injetável (frasco) 5% \\ açúcar…...........") + QString(30, QLatin1Char('.'));
+        job.lines[4] = QString();
+        const PdfDocument text = renderPdf(job, {}, {}, PdfRoute::Text);
+        const PdfDocument painted = renderPdf(job, {}, {}, PdfRoute::Painted);
+        ASSERT_TRUE(text.error.isEmpty() && painted.error.isEmpty());
+        EXPECT_FALSE(text.bytes.contains("/Producer")); // written as text, not by the painter
+        const QString a = dir.filePath(QStringLiteral("texto.pdf"));
+        const QString b = dir.filePath(QStringLiteral("pintado.pdf"));
+        writeFile(a, text.bytes);
+        writeFile(b, painted.bytes);
+        ASSERT_EQ(pdfPages(a), pdfPages(b));
+        EXPECT_EQ(pdfPages(a), pageCount(job));
+        EXPECT_EQ(test::pdfPageSize(a), test::pdfPageSize(b));
+        for (const int page : {1, pdfPages(b) / 2, pdfPages(b)}) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(pdfPageText(a, page).toStdString(), pdfPageText(b, page).toStdString());
+            const QImage left = pageImage(a, page, dir.filePath(QStringLiteral("a")));
+            const QImage right = pageImage(b, page, dir.filePath(QStringLiteral("b")));
+            ASSERT_FALSE(left.isNull());
+            EXPECT_LT(differingShare(left, right), 0.002);
+        }
+    }
+    // Characters outside the Windows character set: the painter's fonts.
+    PrintJob job = jobOf("QRP", QString());
+    job.lines = numberedLines(10, 60);
+    job.lines[2] = QStringLiteral("Ωmega 3 – ✓");
+    const PdfDocument painted = renderPdf(job);
+    ASSERT_TRUE(painted.error.isEmpty());
+    EXPECT_TRUE(painted.bytes.contains("/Producer"));
+    const QString c = dir.filePath(QStringLiteral("outros.pdf"));
+    writeFile(c, painted.bytes);
+    EXPECT_TRUE(pdfPageText(c, 1).contains(QStringLiteral("Ωmega 3")));
+    // A chart is drawn: the painter's too.
+    PrintJob charted = jobOf("TFFarVariacaoPrecoRel", QString());
+    charted.lines = numberedLines(10, 60);
+    charted.chart = BarChart{.title = QStringLiteral("Gráfico"), .bars = {{.label = QStringLiteral("a"), .count = 3}}};
+    const PdfDocument drawn = renderPdf(charted);
+    ASSERT_TRUE(drawn.error.isEmpty());
+    EXPECT_TRUE(drawn.bytes.contains("/Producer"));
 }
 
 // A chart among the body's lines takes a band of whole lines that never

@@ -5,10 +5,14 @@
 #include "consult/row_blocks.h"
 #include "reports/price_report.h"
 #include "shell/database.h"
+#include "shell/ordering.h"
 #include "support/edition_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +149,63 @@ TEST_P(ReportEditionTest, RangeListsShowClearNamesOfTheKind)
     // Solutions list solutions only.
     for (const RangeEntry& e : loadProductRange(edition, QLatin1Char('S')))
         EXPECT_FALSE(productNames.contains(e.name)) << e.name.toStdString();
+}
+
+// The range lists read the product and laboratory tables through the price
+// rows' indices; they list exactly what the distinct rows of the join of
+// every price row with both tables list, in the same order, for each kind:
+// also with a product whose price rows name no laboratory, a product and a
+// laboratory without price rows, and a laboratory of one kind only.
+TEST_P(ReportEditionTest, RangeListsAreTheDistinctRowsOfTheWholeJoin)
+{
+    for (
+        const char* sql : {
+            "INSERT INTO FARLABORATORIOS (FARLABCODIGO, FARLABDESCRICAO, NOVA_ORDEM) VALUES ('ZZ1', 'Zeta Mat', 990001)",
+            "INSERT INTO FARLABORATORIOS (FARLABCODIGO, FARLABDESCRICAO, NOVA_ORDEM) VALUES ('ZZ2', 'Zeta Nada', 990002)",
+            "INSERT INTO FARMEDICAMENTOS (FARMEDCODIGO, FARMEDDESCRICAO, FARMEDTIPO, NOVA_ORDEM) "
+            "VALUES ('ZZ001', 'Zeta Sem Lab', 'M', 990001)",
+            "INSERT INTO FARMEDICAMENTOS (FARMEDCODIGO, FARMEDDESCRICAO, FARMEDTIPO, NOVA_ORDEM) "
+            "VALUES ('ZZ002', 'Zeta Sem Preco', 'M', 990002)",
+            "INSERT INTO FARMEDICAMENTOS (FARMEDCODIGO, FARMEDDESCRICAO, FARMEDTIPO, NOVA_ORDEM) "
+            "VALUES ('ZZ003', 'Zeta Material', 'I', 990003)",
+            "INSERT INTO FARPRECOS (FARPRELABOR, FARPREMEDIC, FARPREAPRE) VALUES ('ZZ9', 'ZZ001', '0001')",
+            "INSERT INTO FARPRECOS (FARPRELABOR, FARPREMEDIC, FARPREAPRE) VALUES ('ZZ1', 'ZZ003', '0001')",
+            "INSERT INTO FARPRECOS (FARPRELABOR, FARPREMEDIC, FARPREAPRE) VALUES ('ZZ1', 'ZZ003', '0002')",
+        })
+        edition.db().execute(QString::fromLatin1(sql));
+    const auto codesOf = [](const std::vector<RangeEntry>& list) {
+        QStringList out;
+        for (const RangeEntry& e : list)
+            out << e.code;
+        return out;
+    };
+    const auto joined = [&](const char* select, QChar kind, ordering::List order, const char* code) {
+        QStringList out;
+        const QString sql = QLatin1String(select)
+                            + QStringLiteral(" from FarLaboratorios,farPrecos,FarMedicamentos where FarPreLabor = "
+                                             "FarLabCodigo and FarMedTipo=")
+                            + sqlQuote(QString(kind)) + QStringLiteral(" and FarPreMedic = FarMedCodigo")
+                            + ordering::orderBy(order, coded());
+        for (const Row r : edition.db().query(sql))
+            out << r.text(QLatin1String(code)).trimmed();
+        return out;
+    };
+    for (const QChar kind : {QLatin1Char('M'), QLatin1Char('I'), QLatin1Char('S')}) {
+        const QStringList products = codesOf(loadProductRange(edition, kind));
+        const QStringList labs = codesOf(loadLaboratoryRange(edition, kind));
+        EXPECT_FALSE(products.isEmpty()) << kind.toLatin1();
+        EXPECT_EQ(products, joined("select distinct FarMedCodigo,FarMedicamentos.FarMedDescricao", kind,
+                                   ordering::List::ReportProducts, "FARMEDCODIGO"))
+            << kind.toLatin1();
+        EXPECT_EQ(labs,
+                  joined("select distinct FarLaboratorios.*", kind, ordering::List::ReportLaboratories, "FARLABCODIGO"))
+            << kind.toLatin1();
+        EXPECT_FALSE(products.contains(QStringLiteral("ZZ001")));
+        EXPECT_FALSE(products.contains(QStringLiteral("ZZ002")));
+        EXPECT_FALSE(labs.contains(QStringLiteral("ZZ2")));
+        EXPECT_EQ(products.contains(QStringLiteral("ZZ003")), kind == QLatin1Char('I')) << kind.toLatin1();
+        EXPECT_EQ(labs.contains(QStringLiteral("ZZ1")), kind == QLatin1Char('I')) << kind.toLatin1();
+    }
 }
 
 TEST_P(ReportEditionTest, RangesCompareTheClearNamesWithApostrophesInTheBounds)
@@ -301,4 +362,84 @@ TEST(ReportClearAndCoded, TheSameCatalogueGivesTheSameReport)
         EXPECT_GT(a->rows, 0);
         EXPECT_EQ(reportText(*a).toStdString(), reportText(*b).toStdString()) << rowQuery(o, false).toStdString();
     }
+}
+
+// The report read a row at a time, its rows ordered through run files when
+// they pass the memory given, is the report made whole in memory; the run
+// files never show in the temporary folder, not even while they are read.
+TEST(ReportStream, RowsOrderedThroughRunFilesGiveTheReportMadeInMemory)
+{
+    QTemporaryDir temporary;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const QDir tmp(temporary.path());
+    // The report's own (the engine keeps sort files of its own there too).
+    auto entries = [&] {
+        return tmp.entryList({QStringLiteral("farq-relatorio-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    };
+    const ReportOptions cases[] = {
+        {.state = QStringLiteral("SP")},
+        {.order = ReportOrder::Laboratory, .state = QStringLiteral("MG"), .type = price::PriceType::PMC},
+        {.productTo = QStringLiteral("M"),
+         .laboratoryFrom = QStringLiteral("Indústria"),
+         .state = QStringLiteral("RJ")},
+        {.kind = QLatin1Char('I'), .state = QStringLiteral("ZF"), .type = price::PriceType::PMC},
+    };
+    for (const int number : {811, 812}) {
+        Edition edition;
+        edition.open(test::editionCopy(reportEdition(number, 600)));
+        for (const ReportOptions& o : cases) {
+            SCOPED_TRACE(number);
+            SCOPED_TRACE(rowQuery(o, false).toStdString());
+            const std::optional<PriceReport> whole = runReport(edition, o);
+            ASSERT_TRUE(whole);
+            ASSERT_GT(whole->rows, 20);
+            // Made with one of its layouts, the report has those lines alone.
+            const std::optional<PriceReport> textOnly = runReport(edition, o, QLocale(), {}, ReportParts::Text);
+            const std::optional<PriceReport> printOnly = runReport(edition, o, QLocale(), {}, ReportParts::Print);
+            ASSERT_TRUE(textOnly && printOnly);
+            EXPECT_EQ(textOnly->lines, whole->lines);
+            EXPECT_TRUE(textOnly->printLines.isEmpty());
+            EXPECT_EQ(printOnly->printLines, whole->printLines);
+            EXPECT_TRUE(printOnly->lines.isEmpty());
+            EXPECT_EQ(printOnly->rows, whole->rows);
+            EXPECT_EQ(reportPrintJob(*printOnly, QDate(2026, 1, 2)).lines, whole->printLines);
+            for (const qsizetype held : {qsizetype(1), qsizetype(4000), kReportHeldBytes}) {
+                SCOPED_TRACE(held);
+                ReportLineMaker text(o.kind, freeTradeZoneReport(o));
+                ReportLineMaker print(o.kind, freeTradeZoneReport(o), QLocale(), ReportLayout::Print);
+                QStringList lines, printLines;
+                QString title;
+                bool filesSeen = false;
+                const std::optional<PriceReport> streamed = streamReport(
+                    edition, o,
+                    [&](const PriceReport& head) {
+                        title = head.title;
+                        lines = text.headings();
+                        printLines = print.headings();
+                    },
+                    [&](ReportRow&& row) {
+                        text.add(row, lines);
+                        print.add(row, printLines);
+                        filesSeen = filesSeen || !entries().isEmpty();
+                    },
+                    QLocale(), {}, held);
+                ASSERT_TRUE(streamed);
+                EXPECT_EQ(title, whole->title);
+                EXPECT_EQ(streamed->title, whole->title);
+                EXPECT_EQ(streamed->priceType, whole->priceType);
+                EXPECT_EQ(streamed->rows, whole->rows);
+                EXPECT_EQ(streamed->undecodable, whole->undecodable);
+                EXPECT_TRUE(streamed->lines.isEmpty());
+                EXPECT_EQ(lines, whole->lines);
+                EXPECT_EQ(printLines, whole->printLines);
+                EXPECT_FALSE(filesSeen);
+                EXPECT_TRUE(entries().isEmpty()) << entries().join(QLatin1Char(' ')).toStdString();
+            }
+        }
+    }
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
 }

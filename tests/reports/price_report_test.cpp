@@ -97,22 +97,8 @@ TEST(ReportStatement, AnEditionThatIsNotANumberIsRefusedWithAClearMessage)
     EXPECT_EQ(editionFilter(QString()), std::nullopt);
 }
 
-TEST(ReportStatement, ListsAndStateRow)
+TEST(ReportStatement, StateRow)
 {
-    EXPECT_EQ(productListQuery(QLatin1Char('M'), false),
-              QStringLiteral("select distinct FarMedCodigo,FarMedicamentos.FarMedDescricao from "
-                             "FarLaboratorios,farPrecos,FarMedicamentos  where FarPreLabor = FarLabCodigo and "
-                             "FarMedTipo='M' and FarPreMedic = FarMedCodigo order by "
-                             "farmedicamentos.FarMedDescricao"));
-    EXPECT_TRUE(productListQuery(QLatin1Char('S'), true)
-                    .endsWith(QStringLiteral("FarMedTipo='S' and FarPreMedic = FarMedCodigo order by "
-                                             "FarMedicamentos.NOVA_ORDEM")));
-    EXPECT_EQ(laboratoryListQuery(QLatin1Char('I'), true),
-              QStringLiteral(" select distinct FarLaboratorios.* from FarLaboratorios,farPrecos,FarMedicamentos  "
-                             "where FarPreLabor = FarLabCodigo and FarMedTipo='I' and FarPreMedic = FarMedCodigo  "
-                             "order by FarLaboratorios.NOVA_ORDEM"));
-    EXPECT_TRUE(laboratoryListQuery(QLatin1Char('I'), false)
-                    .endsWith(QStringLiteral(" order by FarLaboratorios.FARLABDESCRICAO")));
     EXPECT_EQ(reportStateQuery(QStringLiteral("SP")),
               QStringLiteral("select * FROM farEstados, FARPARAMETROS WHERE ESTADO = 'SP'"));
     EXPECT_EQ(reportStateQuery(QStringLiteral("S'")),

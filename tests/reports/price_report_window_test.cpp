@@ -47,6 +47,7 @@ protected:
         shared.reportKind = kind;
         form = std::make_unique<TFFarRelatorioPreco>(context);
         form->showMessage = [this](const QString& text) { messages << text; };
+        form->loadRangeLists(); // as once the window has shown
     }
     // Chooses the state of that code in the "UF" list.
     void chooseState(const char* code)
@@ -135,9 +136,29 @@ TEST_F(ReportWindow, ControlsByKind)
     }
 }
 
-TEST_F(ReportWindow, RangeListsShowTheDecodedNames)
+// The window opens without its range lists; they are read on the worker
+// right after it shows, the lists and the buttons that need them waiting
+// meanwhile, and then show the decoded names.
+TEST_F(ReportWindow, RangeListsComeAfterTheWindowShowsWithTheDecodedNames)
 {
     open(QLatin1Char('M'));
+    TFFarRelatorioPreco fresh(context);
+    EXPECT_FALSE(fresh.rangeListsLoaded());
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{fresh.wwDBLookupCombo1, fresh.wwDBLookupCombo2, fresh.wwDBLookupCombo3,
+                                         fresh.wwDBLookupCombo4, fresh.BitBtn1, fresh.BitBtn2})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(fresh.wwDBLookupCombo1->count(), 0);
+    EXPECT_TRUE(fresh.BitBtn3->isEnabled());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.rangeListsLoaded(); }, 10000));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{fresh.wwDBLookupCombo1, fresh.wwDBLookupCombo4, fresh.BitBtn1, fresh.BitBtn2})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(itemsOf(fresh.wwDBLookupCombo1), itemsOf(form->wwDBLookupCombo1));
+    EXPECT_TRUE(fresh.wwDBLookupCombo1->currentText().isEmpty());
+    fresh.close();
+
     QStringList products, labs;
     for (const auto& e : reports::loadProductRange(edition, QLatin1Char('M')))
         products << e.name;

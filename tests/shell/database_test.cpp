@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace farq;
 
@@ -511,4 +514,37 @@ TEST_F(DatabaseTest, FailuresLeaveNothingOpenAndTheConnectionGoesOn)
     EXPECT_NO_THROW(db.disconnect());
     db.connect(path);
     EXPECT_EQ(countIn(db, QStringLiteral("select count(*) from FARESTADOS")), states);
+}
+
+// A signal cancels whatever the connections are doing, at any moment: every
+// write it meets ends in our own error (the caller then says it was
+// interrupted) or is committed, and never lets the engine's own exception
+// escape the program (which would end it without a word).
+TEST_F(DatabaseTest, WritesCancelledAtAnyMomentEndInOurError)
+{
+    std::atomic<bool> writing{true};
+    std::thread signal([&] {
+        while (writing) {
+            EditionDatabase::cancelAll();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    int cancelled = 0;
+    int other = 0;
+    for (int i = 0; i < 400; ++i) {
+        try {
+            auto tx = db.begin(Transaction::Kind::ReadWrite);
+            tx.execute(i % 2 ? kSaveRJ : QStringLiteral("UPDATE FARPARAMETROS SET FARPARAESTADO = 'SP'"));
+            tx.commit();
+        } catch (const DatabaseError& e) {
+            if (isCancelled(e))
+                ++cancelled;
+        } catch (...) {
+            ++other;
+        }
+    }
+    writing = false;
+    signal.join();
+    EXPECT_EQ(other, 0) << "the engine's exception escaped " << other << " times";
+    EXPECT_GT(cancelled, 0) << "no write met the cancel";
 }

@@ -19,6 +19,9 @@ namespace {
 using consult::PageDescription;
 
 const QString kEstado = QStringLiteral("--estado");
+// Rows read at a time for a page written as it is read: small batches keep
+// the memory of a page of the whole edition small, at no cost in speed.
+constexpr std::size_t kStreamBatchRows = 256;
 const QString kFamilia = QStringLiteral("--familia");
 const QString kTxt = QStringLiteral("--txt");
 const QStringList kPriceTypes = {QStringLiteral("--pmc"), QStringLiteral("--pfab"), QStringLiteral("--sem-tipo")};
@@ -185,7 +188,12 @@ int run(Context& ctx, const Args& args)
 
     Edition& edition = ctx.edition;
     const QChar family = familyFor(*page, args, cmd);
-    const consult::PageData data = consult::loadPageData(edition, *page, family);
+    // Only the entries the options name are kept of each list: a list of the
+    // whole edition never sits in memory.
+    std::vector<QString> named;
+    for (const consult::Lookup& lookup : page->lookups)
+        named.push_back(args.value(QLatin1String(lookup.cliOption)));
+    const consult::PageData data = consult::loadPageData(edition, *page, family, named);
     ctx.undecodable += data.undecodable;
     const consult::PageRequest request = requestFor(*page, data, args, cmd, family);
     if (args.has(kTxt)) {
@@ -214,7 +222,8 @@ int run(Context& ctx, const Args& args)
                                                                  : consult::PageTextStream::Form::Text);
     const auto write = [&](const QString& piece) { ctx.out << piece; };
     const std::optional<consult::Page> streamed = consult::runPageStreamed(
-        edition, *page, request, [&](std::vector<consult::PageLine>&& lines) { write(text.add(lines)); });
+        edition, *page, request, [&](std::vector<consult::PageLine>&& lines) { write(text.add(lines)); }, QLocale(),
+        kStreamBatchRows);
     if (streamed)
         ctx.undecodable += streamed->undecodable;
     write(text.end());

@@ -104,12 +104,35 @@ int run(Context& ctx, const Args& args)
         throw UsageError(QStringLiteral("%1: a opção --pdf exige um arquivo").arg(kCmd));
 
     const ReportOptions options = optionsFrom(ctx.edition, args);
-    const reports::PriceReport report = *reports::runReport(ctx.edition, options);
-    ctx.undecodable += report.undecodable;
     if (text) {
-        ctx.out << reports::reportText(report);
+        // The lines go out as their rows come, in report order: a report of
+        // the whole edition never sits in memory. A failure half-way still
+        // fails the command.
+        reports::ReportLineMaker maker(options.kind, reports::freeTradeZoneReport(options));
+        QStringList lines;
+        const auto writeLines = [&] {
+            for (const QString& line : std::as_const(lines))
+                ctx.out << line << '\n';
+            lines.clear();
+        };
+        const reports::PriceReport streamed = *reports::streamReport(
+            ctx.edition, options,
+            [&](const reports::PriceReport& head) {
+                ctx.out << head.title << '\n';
+                lines = maker.headings();
+                writeLines();
+            },
+            [&](reports::ReportRow&& row) {
+                maker.add(row, lines);
+                writeLines();
+            });
+        ctx.undecodable += streamed.undecodable;
         return 0;
     }
+    // The printed lines alone: the text's are not written.
+    const reports::PriceReport report =
+        *reports::runReport(ctx.edition, options, QLocale(), {}, reports::ReportParts::Print);
+    ctx.undecodable += report.undecodable;
     const print::PrintJob job = reports::reportPrintJob(report, QDate::currentDate());
     const QString error = print::writePdf(file, job);
     if (!error.isEmpty())

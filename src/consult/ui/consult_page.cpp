@@ -9,9 +9,12 @@
 #include "consult/ui/text_page.h"
 #include "print/ui/print_preview.h"
 #include "shell/database.h"
+#include "shell/interruption.h"
 #include "widgets/desktop.h"
 #include "widgets/error_display.h"
 #include "widgets/gradient_panel.h"
+#include "widgets/work_progress.h"
+#include "widgets/worker.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
@@ -35,6 +38,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,6 +107,8 @@ ConsultPage::ConsultPage(WindowContext& context, const consult::PageDescription&
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kFormColour);
     setPalette(pal);
+
+    worker = new Worker(this);
 
     // FormCreate: the lists (of the family the page is opened for), the
     // states and the saved state.
@@ -387,8 +393,28 @@ void ConsultPage::writePage()
     // A typed code shows what is searched (the TISS code with its zeros).
     for (std::size_t i = 0; i < fields_.size() && i < request.fields.size(); ++i)
         fields_[i]->setText(request.fields[i].text);
+    // The rows are read and the page written on the worker; a long page
+    // shows its progress and may be cancelled (the page on show stays).
+    QThread* const windowThread = thread();
+    const QLocale locale;
     try {
-        page = consult::runPageDocument(context_.edition, page_, request, QLocale(), letWindowsPaint, prepareTextPage);
+        const bool done = runWithProgress(
+            *worker, QWidget::window(),
+            {.title = QStringLiteral("Consulta"),
+             .label = [](qint64 rows,
+                         qint64) { return QStringLiteral("Lendo os preços da consulta: %L1 linhas").arg(rows); }},
+            [&](Worker& work) {
+                page = consult::runPageDocument(context_.edition, page_, request, locale, {}, prepareTextPage,
+                                                consult::kPageBatchRows, [&work](qint64 rows) {
+                                                    work.report(rows, 0);
+                                                    return !work.cancelRequested() && !interruption::requested();
+                                                });
+                // The window's from now on.
+                if (page && page->document)
+                    page->document->moveToThread(windowThread);
+            });
+        if (!done)
+            return;
     } catch (const Error&) {
         // The page stays hidden and empty; the application's error boundary
         // shows the message.

@@ -33,6 +33,7 @@ namespace farq::ui {
 
 class GradientPanel;
 class LookupField;
+class Worker;
 
 class ConsultPage : public QWidget {
     Q_OBJECT
@@ -92,6 +93,8 @@ public:
 
     // A simple message box; replaceable for tests.
     std::function<void(const QString& text)> showMessage;
+    // Writes the pages on a thread of its own (progress, cancel).
+    Worker* worker = nullptr;
 
 private:
     // A page's document, built as the page was written.

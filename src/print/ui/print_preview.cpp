@@ -2,15 +2,21 @@
 
 #include "print/pdf_writer.h"
 #include "widgets/desktop.h"
+#include "widgets/work_progress.h"
+#include "widgets/worker.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProgressDialog>
+#include <QTimer>
 #include <QToolBar>
+
+#include <optional>
 
 namespace farq::print::ui {
 
@@ -44,26 +50,45 @@ QString withPdfSuffix(const QString& path)
 
 namespace {
 
-// Long paintings show the busy cursor, then (past a moment) a progress
-// window; the program's windows keep painting meanwhile, and clicks wait
-// until the work is done.
-void withProgress(QWidget* parent, const QString& text, const std::function<void(const PaintProgress&)>& work)
+// Long paintings run on a worker: the busy cursor, then (past a moment) a
+// progress window with "Cancelar", which stops the painting at the next
+// page; the program's windows keep painting meanwhile. False when cancelled.
+bool withProgress(QWidget* parent, const QString& text,
+                  const std::function<void(const PaintProgress&, const PaintStop&)>& work)
 {
-    const farq::ui::BusyCursor busy;
-    QProgressDialog progress(text, QString(), 0, 1, parent);
-    progress.setObjectName(QStringLiteral("PaintProgress"));
-    progress.setWindowTitle(QStringLiteral("Relatório"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
-    progress.setMinimumDuration(400);
-    work([&progress](int painted, int pages) {
-        progress.setMaximum(pages);
-        progress.setValue(painted);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    farq::ui::Worker worker;
+    return farq::ui::runWithProgress(
+        worker, parent,
+        {.title = QStringLiteral("Relatório"),
+         .label =
+             [text](qint64 painted, qint64 pages) {
+                 return pages > 0 ? QStringLiteral("%1 página %L2 de %L3").arg(text).arg(painted).arg(pages) : text;
+             }},
+        [&](farq::ui::Worker& w) {
+            work([&w](int painted, int pages) { w.report(painted, pages); }, [&w] { return w.cancelRequested(); });
+        });
 }
 
 } // namespace
+
+std::optional<int> printWaiting(QPrinter& printer, const PrintJob& job, QWidget* parent)
+{
+    int pages = 0;
+    if (!withProgress(parent, QStringLiteral("Imprimindo o relatório:"),
+                      [&](const PaintProgress& progress, const PaintStop& stop) {
+                          // A cancelled print run is abandoned, not sent with the pages painted so far.
+                          bool aborted = false;
+                          pages = paintJob(printer, job, progress, [&] {
+                              if (!aborted && stop()) {
+                                  aborted = true;
+                                  printer.abort();
+                              }
+                              return aborted;
+                          });
+                      }))
+        return std::nullopt;
+    return pages;
+}
 
 void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(const QString&)>& showMessage)
 {
@@ -74,9 +99,20 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(printSubtitle(*job.form, job.tag, job.subtitle));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&job, parent](QPrinter* p) {
-        withProgress(parent, QStringLiteral("Preparando a visualização do relatório..."),
-                     [&](const PaintProgress& progress) { paintJob(*p, job, progress); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&job, &preview](QPrinter* p) {
+        // The pages shown so far are replaced as the job is painted: the
+        // preview paints nothing until the new ones are there.
+        auto* pages = preview.findChild<QPrintPreviewWidget*>();
+        if (pages)
+            pages->setUpdatesEnabled(false);
+        const bool painted = withProgress(
+            preview.parentWidget() ? preview.parentWidget() : &preview, QStringLiteral("Preparando o relatório:"),
+            [&](const PaintProgress& progress, const PaintStop& stop) { paintJob(*p, job, progress, stop); });
+        if (pages)
+            pages->setUpdatesEnabled(true);
+        // Cancelled: the preview closes rather than show part of the job.
+        if (!painted)
+            QTimer::singleShot(0, &preview, &QDialog::reject);
     });
     if (QToolBar* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction(QStringLiteral("Salvar PDF"));
@@ -87,8 +123,11 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
             if (path.isEmpty())
                 return;
             QString error;
-            withProgress(&preview, QStringLiteral("Gravando o PDF..."),
-                         [&](const PaintProgress& progress) { error = writePdf(path, job, progress); });
+            if (!withProgress(&preview, QStringLiteral("Gravando o PDF:"),
+                              [&](const PaintProgress& progress, const PaintStop& stop) {
+                                  error = writePdf(path, job, progress, stop);
+                              }))
+                return; // cancelled: no file written
             if (error.isEmpty())
                 return;
             if (showMessage)
@@ -108,6 +147,25 @@ void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(c
         bar->insertSeparator(first);
         QObject::connect(close, &QAction::triggered, &preview, &QDialog::reject);
     }
+    // The print dialog may take a moment to find the printers: the busy
+    // cursor shows until it is there. The job is then painted on a worker
+    // (paintRequested), with its progress and "Cancelar".
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* a : preview.findChildren<QAction*>())
+        if (a->text() == printText) {
+            QObject::disconnect(a, &QAction::triggered, &preview, nullptr);
+            QObject::connect(a, &QAction::triggered, &preview, [&preview, &printer] {
+                std::optional<farq::ui::BusyCursor> busy(std::in_place);
+                QPrintDialog dialog(&printer, &preview);
+                busy.reset();
+                if (dialog.exec() != QDialog::Accepted)
+                    return;
+                if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+                    pages->print();
+                preview.accept();
+            });
+            break;
+        }
     // Large, the page as wide as the window.
     farq::ui::fillScreen(&preview);
     const QString fitWidth = QCoreApplication::translate("QPrintPreviewDialog", "Fit width");

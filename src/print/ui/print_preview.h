@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPrintPreviewDialog;
+class QPrinter;
 class QWidget;
 
 namespace farq::print::ui {
@@ -16,6 +18,11 @@ namespace farq::print::ui {
 // Shows the job's preview and returns when the user closes it. A failure to
 // save the PDF is reported through showMessage (a message box when empty).
 void previewJob(const PrintJob& job, QWidget* parent, const std::function<void(const QString& text)>& showMessage = {});
+
+// Paints the job on a printer as the windows wait for long work: on a
+// worker, the busy cursor, then a progress window with "Cancelar". The pages
+// painted; 0 when the printer refused the job; nothing when cancelled.
+std::optional<int> printWaiting(QPrinter& printer, const PrintJob& job, QWidget* parent);
 
 // Shows the preview dialog; tests replace it to look at the dialog without
 // waiting for a user.

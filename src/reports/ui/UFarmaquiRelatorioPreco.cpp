@@ -6,6 +6,7 @@
 #include "shell/interruption.h"
 #include "widgets/desktop.h"
 #include "widgets/error_display.h"
+#include "widgets/work_progress.h"
 #include "widgets/worker.h"
 
 #include <QAbstractItemView>
@@ -30,6 +31,7 @@
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace farq;
@@ -38,17 +40,16 @@ namespace {
 
 const QString kWindowTitle = QStringLiteral("Relatório de Preços");
 
-// A range list: the clear names of its entries; the text shown, typed or
-// chosen, is the bound.
-// The names of a range, one model for its two lists ("de" and "até"): tens
-// of thousands of names are set at once, not added one by one.
-QStringListModel* rangeNames(const std::vector<reports::RangeEntry>& entries, QObject* parent)
+// The names of a range: one model for its two lists ("de" and "até"), the
+// text shown, typed or chosen, is the bound. Tens of thousands of names are
+// set at once, not added one by one.
+QStringList rangeNames(const std::vector<reports::RangeEntry>& entries)
 {
     QStringList names;
     names.reserve(qsizetype(entries.size()));
     for (const reports::RangeEntry& e : entries)
         names << e.name;
-    return new QStringListModel(names, parent);
+    return names;
 }
 
 QComboBox* rangeList(const char* name, QStringListModel* names, QWidget* parent)
@@ -81,8 +82,8 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
     return l;
 }
 
-// Prints on the default printer.
-QString printOnDefaultPrinter(const print::PrintJob& job)
+// Prints on the default printer, the window waiting as for long work.
+QString printOnDefaultPrinter(const print::PrintJob& job, QWidget* window)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -90,9 +91,10 @@ QString printOnDefaultPrinter(const print::PrintJob& job)
                               "ou salvá-lo em PDF.");
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(job.subtitle);
-    if (print::paintJob(printer, job) == 0)
+    const std::optional<int> pages = print::ui::printWaiting(printer, job, window);
+    if (pages && *pages == 0)
         return QStringLiteral("A impressora \"%1\" não aceitou o relatório.").arg(info.printerName());
-    return {};
+    return {}; // printed, or cancelled by the user
 }
 
 } // namespace
@@ -103,7 +105,7 @@ TFFarRelatorioPreco::TFFarRelatorioPreco(ui::WindowContext& context, QWidget* pa
     setObjectName(QStringLiteral("TFFarRelatorioPreco"));
     setModal(true);
     showMessage = [this](const QString& text) { QMessageBox::information(this, kWindowTitle, text); };
-    printJob = &printOnDefaultPrinter;
+    printJob = [this](const print::PrintJob& job) { return printOnDefaultPrinter(job, this); };
     FormCreate();
 }
 
@@ -195,19 +197,13 @@ void TFFarRelatorioPreco::FormCreate()
     Label2 = label("Label2", QStringLiteral("até"), this);
     Label3 = label("Label3", QStringLiteral("Laboratório de"), this);
     Label4 = label("Label4", QStringLiteral("até"), this);
-    const std::vector<reports::RangeEntry> products = reports::loadProductRange(edition, kind_);
-    const std::vector<reports::RangeEntry> laboratories = reports::loadLaboratoryRange(edition, kind_);
-    qint64 undecodable = 0;
-    for (const auto* list : {&products, &laboratories})
-        for (const reports::RangeEntry& e : *list)
-            undecodable += e.undecodable;
-    ui::reportUndecodable(undecodable);
-    QStringListModel* productNames = rangeNames(products, this);
-    QStringListModel* laboratoryNames = rangeNames(laboratories, this);
-    wwDBLookupCombo1 = rangeList("wwDBLookupCombo1", productNames, this);
-    wwDBLookupCombo2 = rangeList("wwDBLookupCombo2", productNames, this);
-    wwDBLookupCombo4 = rangeList("wwDBLookupCombo4", laboratoryNames, this);
-    wwDBLookupCombo3 = rangeList("wwDBLookupCombo3", laboratoryNames, this);
+    // Empty until the window shows (loadRangeLists).
+    productNames_ = new QStringListModel(this);
+    laboratoryNames_ = new QStringListModel(this);
+    wwDBLookupCombo1 = rangeList("wwDBLookupCombo1", productNames_, this);
+    wwDBLookupCombo2 = rangeList("wwDBLookupCombo2", productNames_, this);
+    wwDBLookupCombo4 = rangeList("wwDBLookupCombo4", laboratoryNames_, this);
+    wwDBLookupCombo3 = rangeList("wwDBLookupCombo3", laboratoryNames_, this);
     const std::pair<QLabel*, QComboBox*> rows[] = {
         {Label1, wwDBLookupCombo1}, {Label2, wwDBLookupCombo2}, {Label3, wwDBLookupCombo4}, {Label4, wwDBLookupCombo3}};
     int r = 0;
@@ -252,8 +248,58 @@ void TFFarRelatorioPreco::FormCreate()
     }
     ESTADO->setCurrentIndex(saved);
     view->resizeColumnsToContents();
+    setListsWaiting(true);
 
     resize(640, kHeight);
+}
+
+void TFFarRelatorioPreco::setListsWaiting(bool waiting)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{wwDBLookupCombo1, wwDBLookupCombo2, wwDBLookupCombo4,
+                                                      wwDBLookupCombo3, BitBtn1, BitBtn2}) {
+        w->setEnabled(!waiting);
+        if (waiting)
+            w->setCursor(Qt::BusyCursor);
+        else
+            w->unsetCursor();
+    }
+}
+
+void TFFarRelatorioPreco::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The lists come right after the window has shown.
+    if (!listsLoaded_)
+        QTimer::singleShot(0, this, &TFFarRelatorioPreco::loadRangeLists);
+}
+
+void TFFarRelatorioPreco::loadRangeLists()
+{
+    if (listsLoaded_ || worker->running())
+        return;
+    // The controls wait until the lists are there, or the reading failed
+    // (the error boundary says why; the report can still be made).
+    struct Ready {
+        TFFarRelatorioPreco* form;
+        ~Ready() { form->setListsWaiting(false); }
+    } ready{this};
+    std::vector<reports::RangeEntry> products, laboratories;
+    worker->run([&](farq::ui::Worker&) {
+        products = reports::loadProductRange(context_.edition, kind_);
+        laboratories = reports::loadLaboratoryRange(context_.edition, kind_);
+    });
+    qint64 undecodable = 0;
+    for (const auto* list : {&products, &laboratories})
+        for (const reports::RangeEntry& e : *list)
+            undecodable += e.undecodable;
+    productNames_->setStringList(rangeNames(products));
+    laboratoryNames_->setStringList(rangeNames(laboratories));
+    for (QComboBox* combo : {wwDBLookupCombo1, wwDBLookupCombo2, wwDBLookupCombo4, wwDBLookupCombo3}) {
+        combo->setCurrentIndex(-1);
+        combo->clearEditText();
+    }
+    listsLoaded_ = true;
+    ui::reportUndecodable(undecodable);
 }
 
 void TFFarRelatorioPreco::boxClicked(QCheckBox* box)
@@ -304,43 +350,22 @@ std::optional<reports::PriceReport> TFFarRelatorioPreco::makeReport()
         ESTADO->setFocus();
         return std::nullopt;
     }
+    // The bounds are names of the lists: they are there first.
+    loadRangeLists();
     // A whole family takes a moment: the rows are read on the worker's
     // thread; the window shows how many so far and offers a way out.
-    QProgressDialog progress(QStringLiteral("Lendo os preços do relatório..."), QStringLiteral("Cancelar"), 0, 0, this);
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    connect(&progress, &QProgressDialog::canceled, worker, &farq::ui::Worker::cancel);
-    const QMetaObject::Connection shown =
-        connect(worker, &farq::ui::Worker::progressed, &progress, [&progress](qint64 rows) {
-            progress.setLabelText(QStringLiteral("Lendo os preços do relatório: %L1 linhas").arg(rows));
-            progress.setValue(0);
-        });
-    // Nothing else is asked of the window until the report is made.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Busy {
-        QList<QPushButton*> buttons;
-        QMetaObject::Connection shown;
-        Busy(QList<QPushButton*> b, QMetaObject::Connection c) : buttons(std::move(b)), shown(c)
-        {
-            for (QPushButton* x : buttons)
-                x->setEnabled(false);
-        }
-        ~Busy()
-        {
-            QObject::disconnect(shown);
-            for (QPushButton* x : buttons)
-                x->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } busy({BitBtn1, BitBtn2, BitBtn3}, shown);
     std::optional<reports::PriceReport> report;
-    worker->run([&](farq::ui::Worker& work) {
-        report = reports::runReport(context_.edition, o, QLocale(), [&work](qsizetype rows) {
-            work.report(rows, 0);
-            return !work.cancelRequested() && !interruption::requested();
+    farq::ui::runWithProgress(
+        *worker, this,
+        {.title = windowTitle(),
+         .label = [](qint64 rows,
+                     qint64) { return QStringLiteral("Lendo os preços do relatório: %L1 linhas").arg(rows); }},
+        [&](farq::ui::Worker& work) {
+            report = reports::runReport(context_.edition, o, QLocale(), [&work](qsizetype rows) {
+                work.report(rows, 0);
+                return !work.cancelRequested() && !interruption::requested();
+            });
         });
-    });
     return report;
 }
 

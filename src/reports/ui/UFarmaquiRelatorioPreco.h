@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
+class QStringListModel;
 
 class TFFarRelatorioPreco : public QDialog {
     Q_OBJECT
@@ -62,6 +63,12 @@ public:
     // Makes the report on a thread of its own (progress, cancel).
     farq::ui::Worker* worker = nullptr;
 
+    // The range lists are read on the worker once the window shows, so it
+    // opens at once; meanwhile the lists and the buttons that need them wait
+    // (disabled). Reads them now when they are not read yet.
+    void loadRangeLists();
+    bool rangeListsLoaded() const { return listsLoaded_; }
+
     // The report the controls ask for.
     farq::reports::ReportOptions options() const;
     // Makes the report for the controls: nothing when the options cannot be
@@ -75,14 +82,19 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
     void boxClicked(QCheckBox* box);
     std::optional<farq::print::PrintJob> reportJob();
+    void setListsWaiting(bool waiting);
 
     farq::ui::WindowContext& context_;
     QChar kind_;
     std::vector<farq::price::StateRecord> states_;
     QStandardItemModel* stateModel_ = nullptr;
+    QStringListModel* productNames_ = nullptr;
+    QStringListModel* laboratoryNames_ = nullptr;
+    bool listsLoaded_ = false;
 };
