@@ -119,9 +119,12 @@ public:
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration)
                 continue;
+            // "BM_Export/1/iterations:3": the name, then 0 embedded or 1 served.
             const std::string name = r.benchmark_name();
-            const std::string base = name.substr(0, name.rfind('/'));
-            times_[base][name.back() == '1'] = r.GetAdjustedRealTime();
+            const std::size_t slash = name.find('/');
+            if (slash == std::string::npos || slash + 1 >= name.size())
+                continue;
+            times_[name.substr(0, slash)][name[slash + 1] == '1'] = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override

@@ -420,4 +420,29 @@ PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRe
     return result;
 }
 
+QStringList columnsRead(Variant variant, const PriceRequest& request)
+{
+    const Rule& rule = ruleFor(variant, kindOf(variant, request));
+    const PriceType t = typeInForce(rule.types, request.type);
+    QStringList columns;
+    auto add = [&](const char* column) {
+        const QString c = QString::fromLatin1(column);
+        if (!columns.contains(c))
+            columns << c;
+    };
+    for (const Step& s : rule.steps) {
+        if (!stepRuns(s.runs, t))
+            continue;
+        const char* column = columnOf(*rule.table, s.slot, s.column, t);
+        if (!column)
+            continue;
+        add(column);
+        if (s.test == Test::Generic)
+            add("FARPREGENERICO");
+        if (s.test == Test::Oncological)
+            add("FARPREMEDIC");
+    }
+    return columns;
+}
+
 } // namespace farq::price

@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -104,6 +105,11 @@ struct PriceRequest {
 // lacks (an edition without it) throws NoSuchColumn naming the column.
 PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRequest& request, Variant variant,
                          const OncologyContext& oncology = {});
+
+// Every column CalculaPreco may read for a variant and a request, whatever
+// the state and the row: a statement that selects only what it uses names
+// these beside its own (upper case, each once).
+QStringList columnsRead(Variant variant, const PriceRequest& request);
 
 // FlagOncologico belongs to the page. How each page keeps it:
 //  - MedicinesByProduct: the page sets it to false before reading the rows;

@@ -25,4 +25,13 @@ QStringList grantStatements(const QString& user);
 // Runs those statements in one transaction: every right or none.
 void applyGrants(EditionDatabase& db, const QString& user);
 
+// The rights on the edition's tables that its users were granted (the
+// workstations of a served edition), other than its owner's and SYSDBA's,
+// as GRANT statements: a new edition installed in its place gets them
+// again, so that the workstations go on reading.
+QStringList grantedRights(EditionDatabase& db);
+// Runs them in one transaction; a right on a table the edition lacks is
+// left out. The statements that could not be run.
+QStringList grantAgain(EditionDatabase& db, const QStringList& statements);
+
 } // namespace farq::rights

@@ -183,10 +183,19 @@ int dispatch(QStringList args, QTextStream& out, QTextStream& err, const std::ve
         firstEdition = firstEditionPath();
         EditionDatabase::prepareClientEnvironment(firstEdition);
     } else if (needsEdition) {
-        const QString path = choice.text;
-        const EditionLocation where = parseEditionLocation(path);
-        if (where.remote() && command->embeddedOnly)
-            throw Failure(name + QStringLiteral(": ") + maintenance::servedEditionInstallMessage(where));
+        QString path = choice.text;
+        EditionLocation where = parseEditionLocation(path);
+        if (where.remote() && command->embeddedOnly) {
+            if (!maintenance::servedFromThisMachine(where))
+                throw Failure(name + QStringLiteral(": ") + maintenance::servedEditionInstallMessage(where));
+            // The server machine: the programs attached through the server
+            // are named and the work refused; with none it runs on the file.
+            const QStringList attached = maintenance::attachedThroughServer(where, loginFor(where, usuario));
+            if (!attached.isEmpty())
+                throw Failure(name + QStringLiteral(": ") + maintenance::attachedRefusal(where, attached));
+            path = where.path;
+            where = parseEditionLocation(path);
+        }
         const ServerLogin login = where.remote() ? loginFor(where, usuario) : ServerLogin{};
         // The engine's lock folder follows the edition, before it is opened.
         EditionDatabase::prepareClientEnvironment(path);

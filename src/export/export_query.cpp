@@ -1,14 +1,68 @@
 #include "export/export_query.h"
 
+#include "export/export_layout.h"
+
 #include "shell/database.h"
 #include "shell/sql_literal.h"
 
 namespace farq::exporter {
 namespace {
 
-const char* const kSelectMain = " select A.*, D.faraprqtde ";
-const char* const kSelectFallback = " select A.*, D.faraprqtde, 'TESTE' AS TUSS ";
 const char* const kCount = "select count(*) ";
+
+// The columns a line may write, each with when the request writes it.
+struct WrittenColumn {
+    const char* name;
+    bool (*written)(const LineLayout& layout);
+};
+
+bool uses(const LineLayout& l, Field f) { return l.used[size_t(f)]; }
+
+const WrittenColumn kWrittenColumns[] = {
+    {"FARPRELABOR", [](const LineLayout& l) { return uses(l, Field::LabCode); }},
+    {"FARPREMEDIC", [](const LineLayout& l) { return uses(l, Field::ProductCode); }},
+    {"FARPREAPRE", [](const LineLayout& l) { return uses(l, Field::PresentationCode); }},
+    {"FARLABDESCRICAO", [](const LineLayout& l) { return uses(l, Field::LabName); }},
+    {"FARMEDDESCRICAO", [](const LineLayout& l) { return uses(l, Field::ProductName); }},
+    {"FARAPRDESCRICAO", [](const LineLayout& l) { return uses(l, Field::PresentationName); }},
+    {"PMCZF17", [](const LineLayout& l) { return uses(l, Field::PmcZf17); }},
+    {"PMCZF17_5", [](const LineLayout& l) { return uses(l, Field::PmcZf175); }},
+    {"PMCZF18", [](const LineLayout& l) { return uses(l, Field::PmcZf18); }},
+    {"PFABZF17", [](const LineLayout& l) { return uses(l, Field::PfabZf17); }},
+    {"PFABZF17_5", [](const LineLayout& l) { return uses(l, Field::PfabZf175); }},
+    {"PFABZF18", [](const LineLayout& l) { return uses(l, Field::PfabZf18); }},
+    // The unit price divides by the quantity: every line needs it.
+    {"FARAPRQTDE", [](const LineLayout&) { return true; }},
+    {"FARPREEDICAO", [](const LineLayout& l) { return uses(l, Field::Edition); }},
+    {"FARPREIPI", [](const LineLayout& l) { return uses(l, Field::Ipi); }},
+    {"FARPREPORTARIA", [](const LineLayout& l) { return uses(l, Field::OrdinanceFlag); }},
+    {"FARPREHIERARQUIA", [](const LineLayout& l) { return l.request.kind == QLatin1Char('I'); }},
+    {"FARPREEAN", [](const LineLayout& l) { return l.request.ean; }},
+    {"FARPRESTISS", [](const LineLayout& l) { return l.request.tiss; }},
+    {"FARPREGENERICO",
+     [](const LineLayout& l) { return l.request.generico && l.request.content == Content::CodigoDescricao; }},
+    {"TUSS", [](const LineLayout& l) { return l.request.tuss && l.request.content != Content::Descricao; }},
+};
+
+// The select list: the price row's columns from A, the quantity from D, and
+// in the fallback the placeholder in place of TUSS.
+QString selectList(const ExportRequest& request, QueryForm form)
+{
+    QString list = QStringLiteral(" select ");
+    bool first = true;
+    for (const QString& c : exportColumns(request)) {
+        if (!first)
+            list += QStringLiteral(", ");
+        first = false;
+        if (c == QLatin1String("FARAPRQTDE"))
+            list += QStringLiteral("D.FARAPRQTDE");
+        else if (c == QLatin1String("TUSS") && form == QueryForm::Fallback)
+            list += QStringLiteral("'TESTE' AS TUSS");
+        else
+            list += QStringLiteral("A.") + c;
+    }
+    return list + QLatin1Char(' ');
+}
 
 const char* const kFrom = " from farprecos A inner JOIN farlaboratorios B "
                           " ON A.farprelabor = B.farlabcodigo INNER JOIN farmedicamentos C "
@@ -119,10 +173,25 @@ void readMarkedCodes(EditionDatabase::Transaction& tx, Selection& selection)
     }
 }
 
+QStringList exportColumns(const ExportRequest& request)
+{
+    const LineLayout layout(request);
+    QStringList columns;
+    for (const WrittenColumn& c : kWrittenColumns)
+        if (c.written(layout))
+            columns << QLatin1String(c.name);
+    price::PriceRequest priced;
+    priced.type = request.priceType;
+    priced.exportKind = request.kind;
+    for (const QString& c : price::columnsRead(price::Variant::Export, priced))
+        if (!columns.contains(c))
+            columns << c;
+    return columns;
+}
+
 QString exportQuery(const ExportRequest& request, const Selection& selection, QueryForm form)
 {
-    return QLatin1String(form == QueryForm::Main ? kSelectMain : kSelectFallback) + QLatin1String(kFrom)
-           + conditions(request, selection) + QLatin1String(kOrder);
+    return selectList(request, form) + QLatin1String(kFrom) + conditions(request, selection) + QLatin1String(kOrder);
 }
 
 const QStringList& requiredColumns()

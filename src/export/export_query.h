@@ -50,19 +50,30 @@ Selection probeSelection(EditionDatabase::Transaction& tx);
 void readMarkedCodes(EditionDatabase::Transaction& tx, Selection& selection);
 
 enum class QueryForm {
-    Main,     // every column of FARPRECOS, TUSS among them
+    Main,     // the columns the run reads, TUSS among them when written
     Fallback, // the same with 'TESTE' AS TUSS, for editions without the column
 };
 
-// The price-row statement. The fallback keeps every condition of the main
-// form, so that a filter the user asked for is never dropped silently.
+// The columns of a price row the run reads, each once, upper case: those its
+// lines write for the request (content, price group, optional columns) and
+// those its price choice reads. Of the sixty columns of a price row a full
+// medicines export reads about twenty; the statement names only these.
+QStringList exportColumns(const ExportRequest& request);
+
+// The price-row statement, selecting exportColumns(request). The fallback
+// keeps every condition of the main form, so that a filter the user asked
+// for is never dropped silently.
 QString exportQuery(const ExportRequest& request, const Selection& selection, QueryForm form = QueryForm::Main);
 
-// The columns a price row must have; a row set without one of them cannot be
-// exported (an edition without TUSS then takes the fallback).
+// The columns a price row must have; an edition whose price table lacks one
+// of them cannot be exported (an edition without TUSS then takes the
+// fallback).
 const QStringList& requiredColumns();
 // The required columns absent from a row set's columns.
 QStringList missingColumns(const QStringList& columns);
+// The columns of the price table, read without reading a row: what
+// missingColumns checks, since the statement names fewer.
+inline const QString kPriceTableColumnsQuery = QStringLiteral("select first 0 * from FARPRECOS");
 
 // The gauge's maximum. When marks or filters restrict, the number of rows the
 // statement returns; otherwise the number of price rows of the kind, which in

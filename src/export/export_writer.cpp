@@ -186,15 +186,20 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
             total = 0; // the gauge then only moves
         }
 
-        // Opening fails when the statement fails or when its rows lack a
-        // column of the price row (an edition without TUSS among them).
+        // Opening fails when the statement fails or when the price table
+        // lacks a column of the price row (an edition without TUSS among
+        // them), read or not.
+        QStringList tableColumns = query(kPriceTableColumnsQuery).columns();
+        tableColumns << QStringLiteral("FARAPRQTDE"); // of the presentation: named by the statement
         auto openRows = [&](QueryForm form) {
-            auto cursor = openCursor(exportQuery(request, selection, form));
-            const QStringList missing = missingColumns(cursor->columns());
+            QStringList present = tableColumns;
+            if (form == QueryForm::Fallback)
+                present << QStringLiteral("TUSS");
+            const QStringList missing = missingColumns(present);
             if (!missing.isEmpty())
                 throw DatabaseError(QStringLiteral("A tabela de preços desta edição não tem a(s) coluna(s) %1")
                                         .arg(missing.join(QStringLiteral(", "))));
-            return cursor;
+            return openCursor(exportQuery(request, selection, form));
         };
         std::unique_ptr<EditionDatabase::Cursor> cursor;
         try {
@@ -208,8 +213,6 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
             outcome.status = ExportOutcome::Status::Cancelled;
             return outcome;
         }
-        // Of the price table's columns the lines read a third.
-        cursor->readOnly(requiredColumns());
         const Crypt crypt = edition_.crypt();
         PriceRowReader reader(request, state, oncology, crypt);
         const LineLayout layout(request);

@@ -1,5 +1,7 @@
 #include "maintenance/edition_install.h"
 
+#include "catalogue/server_rights.h"
+
 #include "catalogue/schema.h"
 #include "catalogue/schema_upgrade.h"
 #include "shell/database.h"
@@ -705,6 +707,10 @@ InstallResult installNewEdition(Edition& edition, const InstallRequest& request,
         step(InstallStep::Compiling);
         try {
             upgradeAfterNewEdition(copy);
+            // The workstations of a served edition keep their rights (a
+            // first edition has none to keep).
+            if (!first)
+                rights::grantAgain(copy, rights::grantedRights(edition.db()));
             // A previous edition installed again carries the mark it got
             // when it was replaced.
             if (!copy.markAtOpen().isEmpty())

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -160,6 +161,7 @@ struct EngineReason {
 };
 // clang-format off
 const EngineReason kEngineReasons[] = {
+    {.code = isc_already_opened,   .text = "a edição está aberta pelo servidor Firebird desta máquina (para as estações conectadas a ele): enquanto ele a tiver aberta, os programas a abrem pelo servidor (--banco SERVIDOR/PORTA:CAMINHO)"},
     {.code = isc_update_conflict,  .text = "outro programa alterou o mesmo registro ao mesmo tempo (conflito de atualização)"},
     {.code = isc_lock_timeout,     .text = "esgotou-se a espera por um registro que outro programa está alterando"},
     {.code = isc_deadlock,         .text = "outro programa está alterando o mesmo registro (conflito de atualização)"},
@@ -215,7 +217,8 @@ DatabaseError engineFailure(const IStatus* st)
         }
     // The file could not be read or written: the system's reason says why.
     const bool io = std::find(codes.begin(), codes.end(), isc_io_error) != codes.end();
-    if (systemError && (reason.isEmpty() || io))
+    const bool served = std::find(codes.begin(), codes.end(), isc_already_opened) != codes.end();
+    if (systemError && (reason.isEmpty() || (io && !served)))
         reason = QStringLiteral("erro ao acessar o arquivo: ") + systemReason(systemError);
     if (reason.isEmpty())
         reason = QStringLiteral("erro do banco de dados");
@@ -224,10 +227,25 @@ DatabaseError engineFailure(const IStatus* st)
 
 } // namespace
 
+// The watch over a served edition's connection: a call that waits longer
+// than the bound for its server's answer ends the connection (the engine's
+// own abort, which closes its socket), so the call fails instead of waiting
+// for ever.
+struct ServerWatch {
+    IAttachment* att = nullptr;       // an own reference; guarded by watchMutex()
+    std::atomic<int> calls{0};        // engine calls under way
+    std::atomic<quint64> progress{0}; // calls begun and ended, rows received
+    std::atomic<bool> silenced{false};
+    // The watcher's own (under watchMutex()).
+    quint64 seen = 0;
+    std::chrono::steady_clock::time_point since{};
+};
+
 // What a failure is told with: where the edition is and who is connected.
 struct FailureContext {
     EditionLocation where;
     QString user;
+    std::shared_ptr<ServerWatch> watch; // served editions only
 };
 
 namespace {
@@ -285,6 +303,22 @@ QString objectKind(const QString& kind)
     return QStringLiteral("em ") + kind;
 }
 
+std::chrono::milliseconds serverSilenceBound()
+{
+    bool ok = false;
+    const double seconds = qEnvironmentVariable("FARQ_ESPERA_SERVIDOR").toDouble(&ok);
+    return std::chrono::milliseconds(ok && seconds > 0 ? qint64(seconds * 1000) : qint64(kServerSilenceSeconds) * 1000);
+}
+
+QString silencedMessage(const FailureContext& ctx)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(serverSilenceBound()).count();
+    return QStringLiteral("o servidor %1 (porta %2) não respondeu em %3 s: ele parou de atender ou a rede não chega "
+                          "mais até ele; a conexão foi encerrada")
+        .arg(ctx.where.server, ctx.where.effectivePort())
+        .arg(seconds);
+}
+
 // The engine's failure as ours: a refused login, a server out of reach, a
 // lost connection, a refused wire encryption and a missing right each with a
 // message of its own; anything else with the engine's text.
@@ -338,13 +372,115 @@ QString objectKind(const QString& kind)
     throw engineFailure(st);
 }
 
+std::mutex& watchMutex()
+{
+    static auto* m = new std::mutex; // never destroyed: the watcher may outlive main
+    return *m;
+}
+std::vector<std::shared_ptr<ServerWatch>>& watches()
+{
+    static auto* all = new std::vector<std::shared_ptr<ServerWatch>>;
+    return *all;
+}
+
+// The one watcher thread of the process, started with the first served
+// connection.
+void startWatcher()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread([] {
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                const auto bound = serverSilenceBound();
+                std::lock_guard lock(watchMutex());
+                const auto now = std::chrono::steady_clock::now();
+                for (const std::shared_ptr<ServerWatch>& w : watches()) {
+                    const quint64 progress = w->progress.load();
+                    if (w->calls.load() == 0 || progress != w->seen || w->silenced) {
+                        w->seen = progress;
+                        w->since = now;
+                        continue;
+                    }
+                    if (now - w->since < bound || !w->att)
+                        continue;
+                    w->silenced = true;
+                    QuietStatus st;
+                    w->att->cancelOperation(&st.w, fb_cancel_abort);
+                }
+            }
+        }).detach();
+    });
+}
+
+void watchServer(const std::shared_ptr<ServerWatch>& w, IAttachment* att)
+{
+    att->addRef();
+    std::lock_guard lock(watchMutex());
+    w->att = att;
+    watches().push_back(w);
+    startWatcher();
+}
+
+void unwatchServer(const std::shared_ptr<ServerWatch>& w)
+{
+    IAttachment* att = nullptr;
+    {
+        std::lock_guard lock(watchMutex());
+        std::erase(watches(), w);
+        att = std::exchange(w->att, nullptr);
+    }
+    if (att)
+        att->release();
+}
+
+// The watch of the call under way on this thread, for the rows it receives.
+thread_local ServerWatch* tWatched = nullptr;
+
+void rowReceived()
+{
+    if (tWatched)
+        tWatched->progress.fetch_add(1, std::memory_order_relaxed);
+}
+
+struct WatchedCall {
+    explicit WatchedCall(ServerWatch* w) : w_(w), outer_(tWatched)
+    {
+        if (!w_)
+            return;
+        w_->progress.fetch_add(1);
+        w_->calls.fetch_add(1);
+        tWatched = w_;
+    }
+    ~WatchedCall()
+    {
+        if (!w_)
+            return;
+        w_->progress.fetch_add(1);
+        w_->calls.fetch_sub(1);
+        tWatched = outer_;
+    }
+    WatchedCall(const WatchedCall&) = delete;
+    WatchedCall& operator=(const WatchedCall&) = delete;
+
+private:
+    ServerWatch* w_;
+    ServerWatch* outer_;
+};
+
 // Runs engine calls, turning the engine's failures into ours.
 template <class F>
 decltype(auto) engine(const FailureContext* ctx, F&& f, bool attaching = false)
 {
+    ServerWatch* w = ctx ? ctx->watch.get() : nullptr;
+    if (w && w->silenced)
+        throw ServerUnreachable(silencedMessage(*ctx));
+    WatchedCall call(w);
     try {
         return f();
     } catch (const FbException& e) {
+        if (w && w->silenced)
+            throw ServerUnreachable(silencedMessage(*ctx));
         throwFailure(e.getStatus(), ctx, attaching);
     }
 }
@@ -906,8 +1042,10 @@ DataSet readAll(TxState& tx, const QString& sql)
         p.stmt->execute(&st, tx.tra.get(), nullptr, nullptr, nullptr, nullptr);
     } else {
         Handle<IResultSet> rs(p.stmt->openCursor(&st, tx.tra.get(), nullptr, nullptr, p.meta.get(), 0));
-        while (rs->fetchNext(&st, p.buf.data()) == IStatus::RESULT_OK)
+        while (rs->fetchNext(&st, p.buf.data()) == IStatus::RESULT_OK) {
+            rowReceived();
             ds.appendRow(decodeRow(&st, tx.attachment(), tx.tra.get(), p));
+        }
         rs.end([&](IResultSet* r) { r->close(&st); });
     }
     p.stmt.end([&](IStatement* s) { s->free(&st); });
@@ -1261,7 +1399,8 @@ void EditionDatabase::open(const ConnectionSettings& s, bool create)
                                                "usada: %2 (a variável FIREBIRD_LOCK indica outra pasta)")
                                     .arg(QDir::toNativeSeparators(lockFolder()), problem));
     }
-    d->ctx = std::make_shared<const FailureContext>(FailureContext{s.location, s.user.toUpper()});
+    d->ctx = std::make_shared<const FailureContext>(
+        FailureContext{s.location, s.user.toUpper(), s.location.remote() ? std::make_shared<ServerWatch>() : nullptr});
     engine(
         d->ctx.get(),
         [&] {
@@ -1275,6 +1414,8 @@ void EditionDatabase::open(const ConnectionSettings& s, bool create)
             d->path = s.database;
         },
         true);
+    if (d->ctx->watch)
+        watchServer(d->ctx->watch, d->att.get());
     // A served file is the server's to guard.
     if (!s.location.remote())
         d->edition.reset(s.database);
@@ -1342,6 +1483,15 @@ void EditionDatabase::disconnect()
         std::unique_ptr<PrivateCopy> copy;
     } dropCopy{std::move(d->copy)};
     Handle<IAttachment> att = std::move(d->att);
+    // The watch goes once the detach has answered (or has been given up).
+    struct Unwatch {
+        std::shared_ptr<ServerWatch> watch;
+        ~Unwatch()
+        {
+            if (watch)
+                unwatchServer(watch);
+        }
+    } unwatch{d->ctx->watch};
     engine(d->ctx.get(), [&] {
         Status st;
         att.end([&](IAttachment* a) { a->detach(&st); });
@@ -1519,6 +1669,7 @@ bool EditionDatabase::Cursor::fetch(DataSet& batch, std::size_t maxRows)
                 std::erase(d->tx->cursors, d.get());
                 break;
             }
+            rowReceived();
             batch.appendRow(decodeRow(&st, d->tx->attachment(), d->tx->tra.get(), d->q, d->read));
         }
     });

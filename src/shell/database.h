@@ -30,6 +30,14 @@ struct ConnectionSettings {
 inline constexpr int kServerConnectTimeoutSeconds = 10;
 int serverConnectTimeoutSeconds();
 
+// How long a call to a served edition may go without an answer (no row, no
+// reply) before the connection is given up: a server frozen in the middle
+// of a page, or a network that swallows packets, would otherwise be waited
+// for as long as the system's TCP keeps the connection. Generous, so that a
+// busy server sorting a large result is not mistaken for a frozen one; the
+// environment's FARQ_ESPERA_SERVIDOR (seconds) sets another.
+inline constexpr int kServerSilenceSeconds = 60;
+
 // A served edition's failures, each with its Portuguese message (the
 // password never in it).
 class ServerLoginRefused : public DatabaseError {

@@ -1,6 +1,7 @@
 #include "variation/earlier_edition.h"
 
 #include "maintenance/edition_install.h"
+#include "maintenance/served_edition.h"
 #include "shell/output_file.h"
 
 #include <QDir>
@@ -15,7 +16,14 @@
 
 namespace farq::variation {
 
-QString defaultEarlierPath(const QString& editionPath) { return maintenance::backupPathFor(editionPath); }
+QString defaultEarlierPath(const QString& editionPath)
+{
+    const EditionLocation where = parseEditionLocation(editionPath);
+    if (!where.remote())
+        return maintenance::backupPathFor(editionPath);
+    const QString file = maintenance::backupPathFor(where.path);
+    return editionPath.left(editionPath.size() - where.path.size()) + file;
+}
 
 bool sameFile(const QString& a, const QString& b)
 {
@@ -79,18 +87,40 @@ QString copyFile(const QString& from, const QString& to, const std::function<boo
 
 } // namespace
 
+namespace {
+
+// The file a path names on this machine: itself, or the file of an edition
+// this machine serves; empty for a file on another machine's disk.
+QString fileHere(const QString& path)
+{
+    const EditionLocation where = parseEditionLocation(path);
+    if (!where.remote())
+        return path;
+    return maintenance::servedByThisMachine(where) ? where.path : QString();
+}
+
+} // namespace
+
 EarlierEdition::EarlierEdition(const QString& path, const QString& currentPath, const std::function<bool()>& cancelled)
     : path_(path), dir_(QDir::tempPath() + QStringLiteral("/farq-anterior-XXXXXX"))
 {
     const QString shown = QDir::toNativeSeparators(path);
-    const QFileInfo info(path);
     if (path.trimmed().isEmpty())
         throw EarlierEditionError(QStringLiteral("nenhum arquivo de edição anterior foi informado"));
+    // The earlier edition is read as a file: one on the disk of the server of
+    // a served edition is out of this machine's reach.
+    const QString file = fileHere(path);
+    if (file.isEmpty())
+        throw EarlierEditionError(
+            QStringLiteral("a edição anterior %1 está no disco do servidor %2, que esta estação não alcança: "
+                           "informe com --anterior uma cópia dela nesta máquina")
+                .arg(shown, parseEditionLocation(path).server));
+    const QFileInfo info(file);
     if (!info.exists())
         throw EarlierEditionError(QStringLiteral("a edição anterior %1 não existe").arg(shown));
     if (!info.isFile())
         throw EarlierEditionError(QStringLiteral("%1 não é um arquivo de edição").arg(shown));
-    if (!currentPath.isEmpty() && sameFile(path, currentPath))
+    if (!currentPath.isEmpty() && sameFile(file, fileHere(currentPath)))
         throw EarlierEditionError(QStringLiteral("%1 é a própria edição em uso; escolha uma edição anterior, como a "
                                                  "cópia %2 que a instalação guarda")
                                       .arg(shown, kEarlierBackupName));
@@ -99,7 +129,7 @@ EarlierEdition::EarlierEdition(const QString& path, const QString& currentPath, 
             QStringLiteral("não foi possível ler a edição anterior %1: a pasta temporária não pôde ser criada (%2)")
                 .arg(shown, QDir::toNativeSeparators(QDir::tempPath())));
     const QString copy = dir_.filePath(QStringLiteral("ANTERIOR.GDB"));
-    if (const QString reason = copyFile(path, copy, cancelled); !reason.isEmpty())
+    if (const QString reason = copyFile(file, copy, cancelled); !reason.isEmpty())
         throw EarlierEditionError(QStringLiteral("não foi possível ler a edição anterior %1: %2").arg(shown, reason));
 
     edition_ = std::make_unique<Edition>();

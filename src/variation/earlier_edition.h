@@ -25,6 +25,8 @@ public:
 // The backup that an installation keeps beside the edition
 // (FARQDB.anterior.GDB beside FARQDB.GDB).
 inline const QString kEarlierBackupName = QStringLiteral("FARQDB.anterior.GDB");
+// For a served edition, the backup beside its file on the server machine,
+// written as the edition is (SERVIDOR/PORTA:PASTA/FARQDB.anterior.GDB).
 QString defaultEarlierPath(const QString& editionPath);
 
 // Whether two paths name one file (however they are spelt: links, "..").

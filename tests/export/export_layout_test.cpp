@@ -734,16 +734,27 @@ TEST(Options, DefaultsAndCaptions)
 
 // ---------------------------------------------------------------- SQL texts
 
+// The select list of a request's statement: its columns from the price row,
+// the quantity from the presentation.
+QString selectOf(const ExportRequest& r)
+{
+    QStringList items;
+    for (const QString& c : exportColumns(r))
+        items << (c == QLatin1String("FARAPRQTDE") ? QStringLiteral("D.") : QStringLiteral("A.")) + c;
+    return QStringLiteral(" select ") + items.join(QStringLiteral(", ")) + QLatin1Char(' ');
+}
+
 TEST(ExportQuery, PiecesByteForByte)
 {
     ExportRequest r = defaultRequest(QLatin1Char('M'), false);
-    EXPECT_EQ(exportQuery(r, {}), QStringLiteral(" select A.*, D.faraprqtde "
-                                                 " from farprecos A inner JOIN farlaboratorios B "
-                                                 " ON A.farprelabor = B.farlabcodigo INNER JOIN farmedicamentos C "
-                                                 " ON A.farpremedic = C.farmedcodigo INNER JOIN farapresentacoes D  "
-                                                 " ON A.farpreapre = D.faraprcodigo  "
-                                                 " WHERE C.FARMEDTIPO = 'M'"
-                                                 " order by A.FarPreLabor, A.FarPreMedic, A.FarPreApre "));
+    EXPECT_EQ(exportQuery(r, {}),
+              selectOf(r)
+                  + QStringLiteral(" from farprecos A inner JOIN farlaboratorios B "
+                                   " ON A.farprelabor = B.farlabcodigo INNER JOIN farmedicamentos C "
+                                   " ON A.farpremedic = C.farmedcodigo INNER JOIN farapresentacoes D  "
+                                   " ON A.farpreapre = D.faraprcodigo  "
+                                   " WHERE C.FARMEDTIPO = 'M'"
+                                   " order by A.FarPreLabor, A.FarPreMedic, A.FarPreApre "));
     r.restrito = r.liberado = r.oncologico = true;
     r.priceType = PriceType::PFAB;
     const QString all = exportQuery(r, Selection{true, true, true});
@@ -774,9 +785,73 @@ TEST(ExportQuery, FallbackReplacesOnlyTheColumnList)
     r.parenteral = true;
     const QString main = exportQuery(r, {}, QueryForm::Main);
     const QString fallback = exportQuery(r, {}, QueryForm::Fallback);
-    EXPECT_TRUE(fallback.startsWith(QStringLiteral(" select A.*, D.faraprqtde, 'TESTE' AS TUSS  from farprecos A ")));
-    EXPECT_EQ(fallback.mid(fallback.indexOf(QStringLiteral(" from "))),
-              main.mid(main.indexOf(QStringLiteral(" from "))));
+    EXPECT_TRUE(main.contains(QStringLiteral(", A.TUSS, "))) << qPrintable(main);
+    EXPECT_TRUE(fallback.contains(QStringLiteral(", 'TESTE' AS TUSS, "))) << qPrintable(fallback);
+    QString placeholder = main;
+    placeholder.replace(QStringLiteral(", A.TUSS, "), QStringLiteral(", 'TESTE' AS TUSS, "));
+    EXPECT_EQ(fallback, placeholder);
+}
+
+// The statement names the columns the lines write and the price choice
+// reads, and no other: a price row has some sixty.
+TEST(ExportQuery, SelectsOnlyTheColumnsTheRunReads)
+{
+    auto req = [](QChar kind, Content content, FileType type, auto&& change) {
+        ExportRequest r = defaultRequest(kind, false);
+        r.content = content;
+        r.fileType = type;
+        change(r);
+        return r;
+    };
+    auto none = [](ExportRequest&) {};
+    struct Case {
+        const char* what;
+        ExportRequest request;
+        QStringList present;
+        QStringList absent;
+    };
+    const QStringList names{"FARLABDESCRICAO", "FARMEDDESCRICAO", "FARAPRDESCRICAO"};
+    const QStringList codes{"FARPRELABOR", "FARPREMEDIC", "FARPREAPRE"};
+    const QStringList zfPmc{"PMCZF17", "PMCZF17_5", "PMCZF18"};
+    const Case cases[] = {
+        {"medicines, code and names, PMC", req(QLatin1Char('M'), Content::CodigoDescricao, FileType::Delimitado, none),
+         codes + names
+             + QStringList{"FARAPRQTDE", "FARPREEDICAO", "FARPREIPI", "FARPREPORTARIA", "FARPREEAN", "FARPRESTISS",
+                           "TUSS", "FARPREALIQ1", "FARPREALIQ2", "FARPREALIQ3", "FARPPRE_DOZE", "FARPPRE_ZERO",
+                           "PMC17_5", "FARPREZF", "FARPREGENERICO"},
+         zfPmc + QStringList{"FARPREALIQ4", "FARPREHIERARQUIA", "NOVA_ORDEM", "FARPRECGREM", "FARPREEX1"}},
+        {"medicines, codes only, factory price",
+         req(QLatin1Char('M'), Content::Codigo, FileType::TamanhoFixo,
+             [](ExportRequest& r) { r.priceType = PriceType::PFAB; }),
+         codes + QStringList{"FARPREALIQ4", "FARPREALIQ5", "FARPREALIQ6", "FARPPRE_ZEROFAB", "FARPPRE_ZFFAB"},
+         names + QStringList{"FARPREALIQ1", "FARPPRE_ZERO", "FARPREHIERARQUIA"}},
+        {"medicines, names only, without TUSS",
+         req(QLatin1Char('M'), Content::Descricao, FileType::Delimitado, [](ExportRequest& r) { r.ean = false; }),
+         names + QStringList{"FARPREMEDIC"}, QStringList{"FARPRELABOR", "FARPREAPRE", "TUSS", "FARPREEAN"}},
+        {"free-trade zone consumer prices",
+         req(QLatin1Char('M'), Content::CodigoDescricao, FileType::Delimitado,
+             [](ExportRequest& r) { r.freeTradeZone = true; }),
+         zfPmc, QStringList{"PFABZF17"}},
+        {"materials read their hierarchy node", req(QLatin1Char('I'), Content::Codigo, FileType::Delimitado, none),
+         QStringList{"FARPREHIERARQUIA"}, names},
+        {"generic column written only with the option",
+         req(QLatin1Char('S'), Content::CodigoDescricao, FileType::Delimitado,
+             [](ExportRequest& r) { r.generico = true; }),
+         QStringList{"FARPREGENERICO"}, QStringList{"FARPREHIERARQUIA"}},
+    };
+    for (const Case& c : cases) {
+        const QStringList columns = exportColumns(c.request);
+        EXPECT_EQ(QStringList(columns).removeDuplicates(), 0) << c.what;
+        for (const QString& p : c.present)
+            EXPECT_TRUE(columns.contains(p)) << c.what << ": " << qPrintable(p);
+        for (const QString& a : c.absent)
+            EXPECT_FALSE(columns.contains(a)) << c.what << ": " << qPrintable(a);
+        EXPECT_LT(columns.size(), 30) << c.what;
+        const QString sql = exportQuery(c.request, {});
+        EXPECT_FALSE(sql.contains(QStringLiteral("A.*"))) << c.what;
+        for (const QString& col : columns)
+            EXPECT_TRUE(sql.contains(QStringLiteral(".") + col)) << c.what << ": " << qPrintable(col);
+    }
 }
 
 TEST(ExportQuery, CountIsExactWhenSomethingRestricts)

@@ -527,13 +527,21 @@ TEST_F(ExportFile, FailingQueryLeavesNoFileOrTheEarlierOne)
 
 TEST_F(ExportFile, EditionLackingAPriceColumnFailsEvenWithTheFallback)
 {
-    open();
-    edition.db().execute(QStringLiteral("ALTER TABLE FARPRECOS DROP PMC17_5"));
-    ExportJob job(edition, QLatin1Char('M'), false);
-    const ExportOutcome outcome = job.writeFile(job.defaults(), target);
-    EXPECT_EQ(outcome.status, ExportOutcome::Status::Failed);
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("PMC17_5"))) << qPrintable(outcome.message);
-    EXPECT_TRUE(files().isEmpty());
+    // A column the run reads, and one of the price row it never reads: the
+    // statement names only the first, the edition is refused for either.
+    for (const char* column : {"PMC17_5", "FARPRECGREM"}) {
+        if (edition.db().isConnected())
+            edition.db().disconnect();
+        open();
+        edition.db().execute(QStringLiteral("ALTER TABLE FARPRECOS DROP %1").arg(QLatin1String(column)));
+        ExportJob job(edition, QLatin1Char('M'), false);
+        const ExportOutcome outcome = job.writeFile(job.defaults(), target);
+        EXPECT_EQ(outcome.status, ExportOutcome::Status::Failed) << column;
+        EXPECT_EQ(
+            outcome.message,
+            QStringLiteral("A tabela de preços desta edição não tem a(s) coluna(s) %1").arg(QLatin1String(column)));
+        EXPECT_TRUE(files().isEmpty()) << column;
+    }
 }
 
 TEST_F(ExportFile, WriteErrorKeepsTheEarlierFile)

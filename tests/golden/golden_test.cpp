@@ -298,10 +298,9 @@ TEST_P(GoldenCase, OutputIsTheExpectedBytes)
     // says how (tested on its own).
     if (throughServer() && !argLines.isEmpty() && argLines.first() == QLatin1String("nova-edicao"))
         GTEST_SKIP() << "nova-edicao installs on the server machine only";
-    // The earlier edition of a price variation is a file this machine reads
-    // itself (a copy of it is opened embedded), beside the edition's path.
-    if (throughServer() && !argLines.isEmpty() && argLines.first() == QLatin1String("variacao"))
-        GTEST_SKIP() << "variacao reads its earlier edition as a local file";
+    // A price variation compares the served edition with an earlier one read
+    // as a file of this machine: the one named, or the backup beside the
+    // served file (this machine is the server's).
 
     const QString file = test::editionCopy(*options);
     const QString edition = servedEdition(file);
@@ -318,7 +317,7 @@ TEST_P(GoldenCase, OutputIsTheExpectedBytes)
         ASSERT_TRUE(earlierOptions) << "anterior: " << qPrintable(error);
         earlier = test::editionCopy(*earlierOptions);
         if (!argsFile->contains("{anterior}")) {
-            const QString beside = QFileInfo(edition).absoluteDir().filePath(QStringLiteral("FARQDB.anterior.GDB"));
+            const QString beside = QFileInfo(file).absoluteDir().filePath(QStringLiteral("FARQDB.anterior.GDB"));
             ASSERT_TRUE(QFile::rename(earlier, beside));
             earlier = beside;
         }
@@ -355,8 +354,11 @@ TEST_P(GoldenCase, OutputIsTheExpectedBytes)
     err.replace(outFile.toUtf8(), "{out}").replace(edition.toUtf8(), "{banco}").replace(file.toUtf8(), "{banco}");
     if (!earlier.isEmpty())
         err.replace(earlier.toUtf8(), "{anterior}");
-    // The folder of the edition, for the files beside it.
-    err.replace(QFileInfo(edition).absolutePath().toUtf8(), "{pasta}");
+    // The folder of the edition, for the files beside it (for a served
+    // edition written as the edition is: SERVIDOR/PORTA:PASTA).
+    const QString folder = QFileInfo(file).absolutePath();
+    err.replace((edition.left(edition.size() - file.size()) + folder).toUtf8(), "{pasta}");
+    err.replace(folder.toUtf8(), "{pasta}");
 
     ASSERT_EQ(code, expectedExit) << "stderr: " << err.constData();
     QByteArray actual = out;

@@ -404,11 +404,82 @@ TEST_F(Served, AnOlderLayoutIsUpgradedByItsOwner)
 
 TEST_F(Served, NovaEdicaoOnAWorkstationSaysWhereEditionsAreInstalled)
 {
-    const QString remote = servedCopy();
+    // A file this machine does not hold: the server's disk, out of reach.
+    const QString remote = server_->remote(QStringLiteral("/srv/outra-maquina/FARQDB.GDB"));
     const test::CliRun r = cliAs(reader(), readerPassword(), {"--banco", remote, "nova-edicao", "/tmp/nova.gdb"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("máquina do servidor"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("farmaquion-cli --banco"))) << r.err.toStdString();
+}
+
+// On the server machine a new edition is installed through the served
+// location (or the file's path). Programs attached through the server are
+// named and the installation refused, the edition left as it was; once they
+// are gone, the installation runs on the file.
+TEST_F(Served, InstallOnTheServerMachineWithClientsAttached)
+{
+    QString file;
+    const QString remote = servedCopy(test::codedEdition(300), &file);
+    gen::GeneratorOptions next = test::codedEdition(300);
+    next.edition = 813;
+    const QString source = test::editionCopy(next);
+    auto client = std::make_unique<EditionDatabase>();
+    client->connect(remote, {reader(), readerPassword()});
+
+    test::CliRun r = cliAs(admin(), adminPassword(), {"--banco", remote, "nova-edicao", source});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("a nova edição não foi instalada: 1 programa(s) usam a edição %1 pelo "
+                                              "servidor: LEITOR em 127.0.0.1")
+                                   .arg(file)))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("a edição em uso ficou como estava"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(adminPassword())) << r.err.toStdString();
+    // The client still reads the edition it had, untouched.
+    EXPECT_FALSE(client->replaced());
+    EXPECT_EQ(client->query(QStringLiteral("select FARNUMEROEDICAO from FARPARAMETROS"))
+                  .row(0)
+                  .integer(QStringLiteral("FARNUMEROEDICAO")),
+              812);
+
+    // The file's own path, with the server holding it for the client: the
+    // engine's refusal in Portuguese, nothing changed.
+    r = cliAs(QString(), QString(), {"--banco", file, "nova-edicao", source});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("está aberta pelo servidor Firebird desta máquina")))
+        << r.err.toStdString();
+
+    client.reset();
+    r = cliAs(admin(), adminPassword(), {"--banco", remote, "nova-edicao", source});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EditionDatabase after;
+    after.connect(remote, {admin(), adminPassword()});
+    EXPECT_EQ(after.query(QStringLiteral("select FARNUMEROEDICAO from FARPARAMETROS"))
+                  .row(0)
+                  .integer(QStringLiteral("FARNUMEROEDICAO")),
+              813);
+    // The workstations' user keeps the rights it had on the edition replaced.
+    EditionDatabase station;
+    station.connect(remote, {reader(), readerPassword()});
+    EXPECT_EQ(station.query(QStringLiteral("select FARNUMEROEDICAO from FARPARAMETROS"))
+                  .row(0)
+                  .integer(QStringLiteral("FARNUMEROEDICAO")),
+              813);
+    EXPECT_NO_THROW(station.execute(QStringLiteral("update FARPARAMETROS set FARPARAESTADO = 'MG'")));
+}
+
+// A price variation on a served edition reads its earlier edition as a file
+// of this machine; one on another server's disk is out of reach and said so.
+TEST_F(Served, VariacaoWithAnEarlierEditionOnAnotherMachine)
+{
+    const QString remote = servedCopy();
+    const test::CliRun r =
+        cliAs(reader(), readerPassword(),
+              {"--banco", remote, "variacao", "--anterior", "10.255.255.1:/srv/FARQDB.anterior.GDB"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("a edição anterior 10.255.255.1:/srv/FARQDB.anterior.GDB está no disco do "
+                                      "servidor 10.255.255.1, que esta estação não alcança")))
+        << r.err.toStdString();
 }
 
 TEST(ServerWireCrypt, AServerThatRefusesEncryptionIsNamed)
@@ -461,6 +532,95 @@ TEST(ServerStopped, InTheMiddleOfReadingRows)
             }
         });
     }
+}
+
+// The bound of silence of a served edition for one case (the programs
+// read FARQ_ESPERA_SERVIDOR).
+class SilenceBound {
+public:
+    explicit SilenceBound(const char* seconds) { qputenv("FARQ_ESPERA_SERVIDOR", seconds); }
+    ~SilenceBound() { qunsetenv("FARQ_ESPERA_SERVIDOR"); }
+    SilenceBound(const SilenceBound&) = delete;
+    SilenceBound& operator=(const SilenceBound&) = delete;
+};
+
+// The server's process stops where it is, as a machine that hangs: the
+// connection stays open and nothing answers (no TCP error ever comes). The
+// reading is given up once the server has been silent for the bound, with
+// the server named, and the connection then ends at once.
+TEST(ServerFrozen, InTheMiddleOfReadingRows)
+{
+    const SilenceBound bound("2");
+    FirebirdServer s;
+    QString error;
+    ASSERT_TRUE(s.start(&error)) << qPrintable(error);
+    const QString remote = s.remote(test::editionCopy(test::codedEdition(3000)));
+    EditionDatabase db;
+    db.connect(remote, {admin(), adminPassword()});
+    auto cursor = db.openCursor(QStringLiteral("select * from FARPRECOS"));
+    DataSet batch;
+    ASSERT_TRUE(cursor->fetch(batch, 10));
+    s.freeze();
+    QElapsedTimer t;
+    t.start();
+    try {
+        while (cursor->fetch(batch, 500)) {
+        }
+        ADD_FAILURE() << "every row read from a frozen server";
+    } catch (const ServerUnreachable& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("o servidor 127.0.0.1 (porta %1) não respondeu em 2 s: ele parou de "
+                                              "atender ou a rede não chega mais até ele; a conexão foi encerrada")
+                                   .arg(s.port()));
+    }
+    EXPECT_GE(t.elapsed(), 1500);
+    EXPECT_LT(t.elapsed(), 20000);
+    t.restart();
+    cursor.reset();
+    try {
+        db.disconnect();
+    } catch (const DatabaseError&) {
+        // The connection is gone all the same.
+    }
+    EXPECT_FALSE(db.isConnected());
+    EXPECT_LT(t.elapsed(), 5000) << "ending the connection waited for the frozen server";
+    s.thaw();
+}
+
+// A page of the command line while the server freezes: exit 1 with the
+// server named, no hang, and nothing written after the message.
+TEST(ServerFrozen, ACommandLinePageEndsWithTheServerNamed)
+{
+    FirebirdServer s;
+    QString error;
+    ASSERT_TRUE(s.start(&error)) << qPrintable(error);
+    const QString remote = s.remote(test::editionCopy(test::codedEdition(20000)));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FARQ_USUARIO"), admin());
+    env.insert(QStringLiteral("FARQ_SENHA"), adminPassword());
+    env.insert(QStringLiteral("FARQ_ESPERA_SERVIDOR"), QStringLiteral("3"));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("FARQ_CLI"), {"--banco", remote, "consulta", "medicamentos-substancia"});
+    ASSERT_TRUE(p.waitForStarted());
+    // The page's first lines are out: the server freezes in its middle.
+    QByteArray out;
+    while (out.isEmpty() && p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    ASSERT_EQ(p.state(), QProcess::Running) << "the page ended before the server froze";
+    s.freeze();
+    QElapsedTimer t;
+    t.start();
+    const bool ended = p.waitForFinished(60000);
+    s.thaw();
+    ASSERT_TRUE(ended) << "the command line hung on the frozen server";
+    EXPECT_GE(t.elapsed(), 2000);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("o servidor 127.0.0.1 (porta %1) não respondeu em 3 s").arg(s.port())))
+        << err.toStdString();
 }
 
 TEST(ServerStopped, ACommandLineEndsWithTheServerNamed)

@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,6 +70,7 @@ FirebirdServer::~FirebirdServer()
 {
     if (!running())
         return;
+    thaw();
     d->process.terminate();
     if (!d->process.waitForFinished(1000))
         kill();
@@ -211,12 +213,25 @@ bool FirebirdServer::start(QString* error)
 
 bool FirebirdServer::running() const { return d->process.state() == QProcess::Running; }
 
+void FirebirdServer::freeze()
+{
+    if (running())
+        ::kill(pid_t(d->process.processId()), SIGSTOP);
+}
+
+void FirebirdServer::thaw()
+{
+    if (running())
+        ::kill(pid_t(d->process.processId()), SIGCONT);
+}
+
 void FirebirdServer::stop()
 {
     if (!running())
         return;
     // A server with a client still reading may not end on SIGTERM for a long
     // while; after 5 s it is ended as a service manager would end it.
+    thaw(); // a frozen server hears its end only once it runs again
     d->process.terminate();
     if (!d->process.waitForFinished(5000))
         kill();

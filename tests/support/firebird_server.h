@@ -40,6 +40,10 @@ public:
     // Ends the server as its service would (SIGTERM), or at once (SIGKILL).
     void stop();
     void kill();
+    // Stops the server's process where it is (SIGSTOP), as a machine that
+    // hangs: connections stay open, nothing answers; thaw() lets it go on.
+    void freeze();
+    void thaw();
     bool running() const;
 
     int port() const { return port_; }

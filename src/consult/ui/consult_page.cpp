@@ -10,6 +10,7 @@
 #include "print/ui/print_preview.h"
 #include "shell/database.h"
 #include "shell/interruption.h"
+#include "shell/regional.h"
 #include "widgets/desktop.h"
 #include "widgets/error_display.h"
 #include "widgets/gradient_panel.h"
@@ -398,21 +399,24 @@ void ConsultPage::writePage()
     QThread* const windowThread = thread();
     const QLocale locale;
     try {
-        const bool done = runWithProgress(
-            *worker, QWidget::window(),
-            {.title = QStringLiteral("Consulta"),
-             .label = [](qint64 rows,
-                         qint64) { return QStringLiteral("Lendo os preços da consulta: %L1 linhas").arg(rows); }},
-            [&](Worker& work) {
-                page = consult::runPageDocument(context_.edition, page_, request, locale, {}, prepareTextPage,
-                                                consult::kPageBatchRows, [&work](qint64 rows) {
-                                                    work.report(rows, 0);
-                                                    return !work.cancelRequested() && !interruption::requested();
-                                                });
-                // The window's from now on.
-                if (page && page->document)
-                    page->document->moveToThread(windowThread);
-            });
+        const bool done = runWithProgress(*worker, QWidget::window(),
+                                          {.title = QStringLiteral("Consulta"),
+                                           .label =
+                                               [](qint64 rows, qint64) {
+                                                   return QStringLiteral("Lendo os preços da consulta: %1 linhas")
+                                                       .arg(farq::programLocale().toString(rows));
+                                               }},
+                                          [&](Worker& work) {
+                                              page = consult::runPageDocument(
+                                                  context_.edition, page_, request, locale, {}, prepareTextPage,
+                                                  consult::kPageBatchRows, [&work](qint64 rows) {
+                                                      work.report(rows, 0);
+                                                      return !work.cancelRequested() && !interruption::requested();
+                                                  });
+                                              // The window's from now on.
+                                              if (page && page->document)
+                                                  page->document->moveToThread(windowThread);
+                                          });
         if (!done)
             return;
     } catch (const Error&) {

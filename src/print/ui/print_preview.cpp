@@ -1,6 +1,7 @@
 #include "print/ui/print_preview.h"
 
 #include "print/pdf_writer.h"
+#include "shell/regional.h"
 #include "widgets/desktop.h"
 #include "widgets/work_progress.h"
 #include "widgets/worker.h"
@@ -57,16 +58,19 @@ bool withProgress(QWidget* parent, const QString& text,
                   const std::function<void(const PaintProgress&, const PaintStop&)>& work)
 {
     farq::ui::Worker worker;
-    return farq::ui::runWithProgress(
-        worker, parent,
-        {.title = QStringLiteral("Relatório"),
-         .label =
-             [text](qint64 painted, qint64 pages) {
-                 return pages > 0 ? QStringLiteral("%1 página %L2 de %L3").arg(text).arg(painted).arg(pages) : text;
-             }},
-        [&](farq::ui::Worker& w) {
-            work([&w](int painted, int pages) { w.report(painted, pages); }, [&w] { return w.cancelRequested(); });
-        });
+    return farq::ui::runWithProgress(worker, parent,
+                                     {.title = QStringLiteral("Relatório"),
+                                      .label =
+                                          [text](qint64 painted, qint64 pages) {
+                                              return pages > 0 ? QStringLiteral("%1 página %2 de %3")
+                                                                     .arg(text, farq::programLocale().toString(painted),
+                                                                          farq::programLocale().toString(pages))
+                                                               : text;
+                                          }},
+                                     [&](farq::ui::Worker& w) {
+                                         work([&w](int painted, int pages) { w.report(painted, pages); },
+                                              [&w] { return w.cancelRequested(); });
+                                     });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "catalogue/state_rules.h"
 #include "print/ui/print_preview.h"
 #include "shell/interruption.h"
+#include "shell/regional.h"
 #include "widgets/desktop.h"
 #include "widgets/error_display.h"
 #include "widgets/work_progress.h"
@@ -355,17 +356,19 @@ std::optional<reports::PriceReport> TFFarRelatorioPreco::makeReport()
     // A whole family takes a moment: the rows are read on the worker's
     // thread; the window shows how many so far and offers a way out.
     std::optional<reports::PriceReport> report;
-    farq::ui::runWithProgress(
-        *worker, this,
-        {.title = windowTitle(),
-         .label = [](qint64 rows,
-                     qint64) { return QStringLiteral("Lendo os preços do relatório: %L1 linhas").arg(rows); }},
-        [&](farq::ui::Worker& work) {
-            report = reports::runReport(context_.edition, o, QLocale(), [&work](qsizetype rows) {
-                work.report(rows, 0);
-                return !work.cancelRequested() && !interruption::requested();
-            });
-        });
+    farq::ui::runWithProgress(*worker, this,
+                              {.title = windowTitle(),
+                               .label =
+                                   [](qint64 rows, qint64) {
+                                       return QStringLiteral("Lendo os preços do relatório: %1 linhas")
+                                           .arg(farq::programLocale().toString(rows));
+                                   }},
+                              [&](farq::ui::Worker& work) {
+                                  report = reports::runReport(context_.edition, o, QLocale(), [&work](qsizetype rows) {
+                                      work.report(rows, 0);
+                                      return !work.cancelRequested() && !interruption::requested();
+                                  });
+                              });
     return report;
 }
 
