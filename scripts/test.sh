@@ -10,4 +10,7 @@ bash scripts/format.sh --check || {
   exit 1
 }
 cmake --build build -j"$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+# Two tests per core: many of them spend their time waiting on the programs,
+# servers and signals they drive, not computing (on 2 cores: 46-49 s against
+# 68 s with one per core, side by side).
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(($(nproc) * 2))" "$@"
