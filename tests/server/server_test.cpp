@@ -34,11 +34,10 @@ QString readerPassword() { return QLatin1String(FirebirdServer::kReaderPassword)
 QString readOnly() { return QLatin1String(FirebirdServer::kReadOnly); }
 QString readOnlyPassword() { return QLatin1String(FirebirdServer::kReadOnlyPassword); }
 
-// The command line with a user and password in its environment (never on
-// its command line).
-test::CliRun cliAs(const QString& user, const QString& password, const QStringList& args, int timeoutMs = 120000)
+// A user and password for the command line, in its environment (never on
+// its command line); a null one is left out.
+QProcessEnvironment loginEnvironment(const QString& user, const QString& password)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("ISC_USER"));
     env.remove(QStringLiteral("ISC_PASSWORD"));
@@ -46,7 +45,13 @@ test::CliRun cliAs(const QString& user, const QString& password, const QStringLi
         env.insert(QStringLiteral("FARQ_USUARIO"), user);
     if (!password.isNull())
         env.insert(QStringLiteral("FARQ_SENHA"), password);
-    p.setProcessEnvironment(env);
+    return env;
+}
+
+test::CliRun cliAs(const QString& user, const QString& password, const QStringList& args, int timeoutMs = 120000)
+{
+    QProcess p;
+    p.setProcessEnvironment(loginEnvironment(user, password));
     p.start(qEnvironmentVariable("FARQ_CLI"), args);
     EXPECT_TRUE(p.waitForFinished(timeoutMs)) << "the command line did not end";
     test::CliRun r;
@@ -209,9 +214,7 @@ TEST_F(Served, EightClientsAtOnce)
     ASSERT_EQ(alone.code, 0) << alone.err.toStdString();
     ASSERT_FALSE(alone.out.isEmpty());
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FARQ_USUARIO"), reader());
-    env.insert(QStringLiteral("FARQ_SENHA"), readerPassword());
+    QProcessEnvironment env = loginEnvironment(reader(), readerPassword());
     QStringList products;
     {
         EditionDatabase db;
@@ -595,9 +598,7 @@ TEST(ServerFrozen, ACommandLinePageEndsWithTheServerNamed)
     ASSERT_TRUE(s.start(&error)) << qPrintable(error);
     const QString remote = s.remote(test::editionCopy(test::codedEdition(20000)));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FARQ_USUARIO"), admin());
-    env.insert(QStringLiteral("FARQ_SENHA"), adminPassword());
+    QProcessEnvironment env = loginEnvironment(admin(), adminPassword());
     env.insert(QStringLiteral("FARQ_ESPERA_SERVIDOR"), QStringLiteral("3"));
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("FARQ_CLI"), {"--banco", remote, "consulta", "medicamentos-substancia"});
@@ -630,9 +631,7 @@ TEST(ServerStopped, ACommandLineEndsWithTheServerNamed)
     ASSERT_TRUE(s.start(&error)) << qPrintable(error);
     const QString remote = s.remote(test::editionCopy(test::codedEdition(20000)));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FARQ_USUARIO"), admin());
-    env.insert(QStringLiteral("FARQ_SENHA"), adminPassword());
+    QProcessEnvironment env = loginEnvironment(admin(), adminPassword());
     p.setProcessEnvironment(env);
     QTemporaryDir dir;
     p.start(qEnvironmentVariable("FARQ_CLI"),
