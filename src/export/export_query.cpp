@@ -116,6 +116,14 @@ QString conditions(const ExportRequest& r, const Selection& s)
     return w;
 }
 
+// A name of the catalogue as a quoted identifier.
+QString quotedName(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
 template <class Source>
 bool hasRows(Source& source, const QString& sql)
 {
@@ -189,9 +197,58 @@ QStringList exportColumns(const ExportRequest& request)
     return columns;
 }
 
-QString exportQuery(const ExportRequest& request, const Selection& selection, QueryForm form)
+QString exportQuery(const ExportRequest& request, const Selection& selection, QueryForm form, const QString& joinPlan)
 {
-    return selectList(request, form) + QLatin1String(kFrom) + conditions(request, selection) + QLatin1String(kOrder);
+    QString sql = selectList(request, form) + QLatin1String(kFrom) + conditions(request, selection);
+    if (!joinPlan.isEmpty() && !selection.products && !selection.laboratories && !selection.presentations)
+        sql += QLatin1Char(' ') + joinPlan;
+    return sql + QLatin1String(kOrder);
+}
+
+QString readJoinPlan(EditionDatabase& db)
+{
+    // The streams of the statement, each with the table and the first
+    // column of the index it is reached through.
+    struct Stream {
+        const char* alias;
+        const char* table;
+        const char* column;
+    };
+    static const Stream kStreams[] = {
+        {"A", "FARPRECOS", "FARPREMEDIC"},
+        {"B", "FARLABORATORIOS", "FARLABCODIGO"},
+        {"D", "FARAPRESENTACOES", "FARAPRCODIGO"},
+    };
+    // Active indexes on columns (not expressions) by their first column;
+    // for each table a unique one first, then the one of fewest columns.
+    static const QString kIndexes =
+        QStringLiteral("select trim(i.RDB$RELATION_NAME) as TABELA, trim(s.RDB$FIELD_NAME) as COLUNA, "
+                       "trim(i.RDB$INDEX_NAME) as INDICE from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
+                       "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME and s.RDB$FIELD_POSITION = 0 "
+                       "where coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 and i.RDB$EXPRESSION_BLR is null "
+                       "and i.RDB$RELATION_NAME in ('FARPRECOS', 'FARLABORATORIOS', 'FARAPRESENTACOES') "
+                       "order by coalesce(i.RDB$UNIQUE_FLAG, 0) desc, i.RDB$SEGMENT_COUNT, i.RDB$INDEX_NAME");
+    DataSet indexes;
+    try {
+        indexes = db.query(kIndexes);
+    } catch (const DatabaseError&) {
+        return {};
+    }
+    auto indexFor = [&](const Stream& s) {
+        for (const Row r : indexes)
+            if (r.text(QStringLiteral("TABELA")) == QLatin1String(s.table)
+                && r.text(QStringLiteral("COLUNA")) == QLatin1String(s.column))
+                return r.text(QStringLiteral("INDICE"));
+        return QString();
+    };
+    QString plan = QStringLiteral("PLAN SORT (JOIN (C NATURAL");
+    for (const Stream& s : kStreams) {
+        const QString index = indexFor(s);
+        if (index.isEmpty())
+            return {};
+        plan += QStringLiteral(", %1 INDEX (%2)").arg(QLatin1String(s.alias), quotedName(index));
+    }
+    return plan + QStringLiteral("))");
 }
 
 const QStringList& requiredColumns()

@@ -62,8 +62,26 @@ QStringList exportColumns(const ExportRequest& request);
 
 // The price-row statement, selecting exportColumns(request). The fallback
 // keeps every condition of the main form, so that a filter the user asked
-// for is never dropped silently.
-QString exportQuery(const ExportRequest& request, const Selection& selection, QueryForm form = QueryForm::Main);
+// for is never dropped silently. A join plan (readJoinPlan) goes into the
+// statement of a run that no list restricts; a run restricted by marks
+// leaves the engine its own choice (the named codes' indexes).
+QString exportQuery(const ExportRequest& request, const Selection& selection, QueryForm form = QueryForm::Main,
+                    const QString& joinPlan = {});
+
+// Left to itself the engine reads a whole kind's price rows by walking the
+// price table's key over every row of every kind, and looks up the
+// laboratory, the presentation and then the product of each row, only to
+// drop the rows of the other kinds. Starting from the products of the kind,
+// reaching their price rows through the product index and sorting the rows
+// on the key reads each page far fewer times: the same rows in the same
+// order (the key is unique) for about a quarter less of the engine's work.
+//
+// The plan names the edition's own indexes, read from its catalogue: an
+// index on the price table whose first column is FARPREMEDIC, and the
+// indexes on the codes of laboratories, products and presentations. An
+// empty text when one of them is missing or cannot be read: the engine then
+// chooses.
+QString readJoinPlan(EditionDatabase& db);
 
 // The columns a price row must have; an edition whose price table lacks one
 // of them cannot be exported (an edition without TUSS then takes the

@@ -135,9 +135,16 @@ ExportRequest ExportJob::effective(const ExportRequest& request) const
     return normalised(r, visibility());
 }
 
+const QString& ExportJob::joinPlan() const
+{
+    if (!joinPlan_)
+        joinPlan_ = readJoinPlan(edition_.db());
+    return *joinPlan_;
+}
+
 QString ExportJob::queryFor(const ExportRequest& request, const Selection& selection) const
 {
-    return exportQuery(effective(request), selection);
+    return exportQuery(effective(request), selection, QueryForm::Main, joinPlan());
 }
 
 ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const ProgressFn& progress,
@@ -199,6 +206,14 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
             if (!missing.isEmpty())
                 throw DatabaseError(QStringLiteral("A tabela de preços desta edição não tem a(s) coluna(s) %1")
                                         .arg(missing.join(QStringLiteral(", "))));
+            if (!selection.products && !selection.laboratories && !selection.presentations && !joinPlan().isEmpty()) {
+                try {
+                    return openCursor(exportQuery(request, selection, form, joinPlan()));
+                } catch (const DatabaseError&) {
+                    // A plan the engine refuses (an index gone since it was
+                    // read): the statement as the engine plans it.
+                }
+            }
             return openCursor(exportQuery(request, selection, form));
         };
         std::unique_ptr<EditionDatabase::Cursor> cursor;

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -108,11 +109,15 @@ public:
                             const RunMarks& marks = {});
 
 private:
+    // The join plan of a run no list restricts (readJoinPlan), read once.
+    const QString& joinPlan() const;
+
     Edition& edition_;
     QChar kind_;
     bool freeTradeZone_;
     EditionFacts facts_;
     bool gaugeShown_ = true;
+    mutable std::optional<QString> joinPlan_;
 };
 
 } // namespace farq::exporter

@@ -401,6 +401,63 @@ TEST_F(ExportWriter, MarkedCodesAreNamedInTheStatementAndTheCountFollowsTheGauge
     EXPECT_EQ(total, 0);
 }
 
+// A run no list restricts sends a join plan that starts from the products
+// of the kind; the lines are those of the engine's own plan, which runs
+// restricted by marks, in an edition without the product index, or where
+// the index went away after the plan was read.
+TEST_F(ExportWriter, WholeKindGoesThroughTheProductsWithTheSameLines)
+{
+    open();
+    QStringList sent;
+    edition.db().setStatementObserver([&](EditionDatabase::Sent, const QString& sql) { sent << sql; });
+    // The last rows statement sent.
+    auto rowsStatement = [&] {
+        const QStringList rows = sent.filter(QStringLiteral("order by A.FarPreLabor"));
+        return rows.isEmpty() ? QString() : rows.last();
+    };
+    const ExportRequest r = req(QLatin1Char('M'), Content::CodigoDescricao, FileType::Delimitado);
+    ExportJob job(edition, QLatin1Char('M'), false);
+    QBuffer planned;
+    planned.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(job.write(r, planned).ok());
+    EXPECT_TRUE(rowsStatement().contains(
+        QStringLiteral(" PLAN SORT (JOIN (C NATURAL, A INDEX (\"IX_FARPRECOS_MEDIC\"), B INDEX (\"")))
+        << qPrintable(rowsStatement());
+    EXPECT_EQ(job.queryFor(r, {}), rowsStatement());
+    EXPECT_EQ(lines(planned.data()).size(), count(QStringLiteral("C.FARMEDTIPO = 'M'")));
+
+    // Restricted by marks: the engine's choice.
+    sent.clear();
+    ExportRequest marked = r;
+    marked.todos = false;
+    RunMarks marks;
+    marks.lists.push_back({SelectionList::Laboratories, {QStringLiteral("002")}});
+    QBuffer restricted;
+    restricted.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(job.write(marked, restricted, {}, marks).ok());
+    EXPECT_FALSE(rowsStatement().contains(QStringLiteral("PLAN"))) << qPrintable(rowsStatement());
+    EXPECT_GT(lines(restricted.data()).size(), 0);
+
+    // The index dropped after the job read the plan: the engine refuses the
+    // plan and the run sends the statement without it.
+    edition.db().execute(QStringLiteral("DROP INDEX IX_FARPRECOS_MEDIC"));
+    sent.clear();
+    QBuffer refused;
+    refused.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(job.write(r, refused).ok());
+    EXPECT_EQ(refused.data(), planned.data());
+    EXPECT_FALSE(rowsStatement().contains(QStringLiteral("PLAN"))) << qPrintable(rowsStatement());
+
+    // A job over the edition without the index plans nothing.
+    ExportJob without(edition, QLatin1Char('M'), false);
+    EXPECT_FALSE(without.queryFor(r, {}).contains(QStringLiteral("PLAN")));
+    QBuffer unplanned;
+    unplanned.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(without.write(r, unplanned).ok());
+    edition.db().setStatementObserver({});
+    EXPECT_EQ(unplanned.data(), planned.data());
+}
+
 TEST(ExportStatement, NamesAtMostSoManyMarkedCodes)
 {
     const ExportRequest r = defaultRequest(QLatin1Char('M'), false);
@@ -445,8 +502,9 @@ TEST_F(ExportWriter, StatementsDoNotGrowWithTheRows)
     const QStringList out = lines(run(r));
     edition.db().setStatementObserver({});
     ASSERT_GT(out.size(), 100);
-    // Three probes, the state row, the oncological context, the count, the rows.
-    EXPECT_LE(statements, 10);
+    // Three probes, the state row, the oncological context, the count, the
+    // join indexes, the rows.
+    EXPECT_LE(statements, 11);
 }
 
 // ---------------------------------------------------------------- files
