@@ -3,8 +3,10 @@
 #include "shell/codec.h"
 
 #include <QRandomGenerator>
+#include <QVarLengthArray>
 
 #include <array>
+#include <type_traits>
 
 namespace farq {
 namespace {
@@ -27,13 +29,49 @@ constexpr std::array<signed char, 256> makeHexTable()
 constexpr std::array<signed char, 256> kHex = makeHexTable();
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-inline int pairAt(const char* s, qsizetype p, qsizetype size)
+// The value of the hex pair at p, or -1 (past the end, or not two hex
+// digits). Characters beyond ASCII are no hex digits.
+template <typename Char>
+inline int pairAt(const Char* s, qsizetype p, qsizetype size)
 {
     if (p + 1 >= size)
         return -1;
-    const int hi = kHex[static_cast<unsigned char>(s[p])];
-    const int lo = kHex[static_cast<unsigned char>(s[p + 1])];
-    return (hi < 0 || lo < 0) ? -1 : (hi << 4) | lo;
+    const auto hi = static_cast<std::make_unsigned_t<Char>>(s[p]);
+    const auto lo = static_cast<std::make_unsigned_t<Char>>(s[p + 1]);
+    if (hi > 0xFF || lo > 0xFF)
+        return -1;
+    const int h = kHex[hi];
+    const int l = kHex[lo];
+    return (h < 0 || l < 0) ? -1 : (h << 4) | l;
+}
+
+// Decodes size characters of s into out, which has room for size / 2
+// bytes; the number of bytes, or -1 when s is not a coded description.
+template <typename Char>
+qsizetype decodeInto(const Char* s, qsizetype size, char* out)
+{
+    if (size == 0)
+        return 0;
+    int o = pairAt(s, 0, size);
+    if (o < 0)
+        return -1;
+    qsizetype n = 0;
+    qsizetype p = 2; // zero-based position of the next pair
+    int k = 0;
+    // The loop body runs at least once and reads the pair at p, so a value
+    // of length 2 fails here; an odd last character is never read.
+    do {
+        const int b = pairAt(s, p, size);
+        if (b < 0)
+            return -1;
+        const int t = b ^ static_cast<unsigned char>(kCipherKey[k]);
+        k = k + 1 == kKeyLength ? 0 : k + 1;
+        const int code = o < t ? t - o : t + 255 - o;
+        out[n++] = static_cast<char>(code);
+        o = b;
+        p += 2;
+    } while (p + 1 < size);
+    return n;
 }
 
 } // namespace
@@ -62,47 +100,23 @@ QByteArray encodeDescription(const QByteArray& plain, int start)
 
 bool decodeDescription(const char* s, qsizetype size, QByteArray& out)
 {
-    out.clear();
-    if (size == 0)
-        return true;
-    int o = pairAt(s, 0, size);
-    if (o < 0)
-        return false;
-    out.reserve((size - 2) / 2 + 1);
-    qsizetype p = 2; // zero-based position of the next pair
-    int k = 0;
-    // The loop body runs at least once and reads the pair at p, so a value
-    // of length 2 fails here; an odd last character is never read.
-    do {
-        const int b = pairAt(s, p, size);
-        if (b < 0) {
-            out.clear();
-            return false;
-        }
-        const int t = b ^ static_cast<unsigned char>(kCipherKey[k]);
-        k = (k + 1) % kKeyLength;
-        const int code = o < t ? t - o : t + 255 - o;
-        out.append(static_cast<char>(code));
-        o = b;
-        p += 2;
-    } while (p + 1 < size);
-    return true;
+    out.resize(size / 2);
+    const qsizetype n = decodeInto(s, size, out.data());
+    out.resize(n < 0 ? 0 : n);
+    return n >= 0;
 }
 
 bool Crypt::tryDecode(const QString& coded, QString& plain)
 {
-    // Hex digits are ASCII; anything else fails as a non-hex digit.
-    QByteArray in(coded.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < coded.size(); ++i) {
-        const char16_t u = coded[i].unicode();
-        in[i] = u < 0x80 ? static_cast<char>(u) : 'x';
-    }
-    QByteArray bytes;
-    if (!decodeDescription(in.constData(), in.size(), bytes)) {
+    // Straight from the text's characters to the plain characters, through
+    // bytes on the stack for the descriptions of usual length.
+    QVarLengthArray<char, 512> bytes(coded.size() / 2);
+    const qsizetype n = decodeInto(coded.utf16(), coded.size(), bytes.data());
+    if (n < 0) {
         plain.clear();
         return false;
     }
-    plain = fromCp1252(bytes);
+    plain = fromCp1252(bytes.data(), n);
     return true;
 }
 

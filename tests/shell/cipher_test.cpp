@@ -51,6 +51,10 @@ TEST_P(CipherDecode, FollowsTheRules)
     QByteArray out("stale");
     EXPECT_EQ(decodeDescription(c.coded.constData(), c.coded.size(), out), c.ok);
     EXPECT_EQ(out, c.plain);
+    // The same from the stored text, each byte one character.
+    QString plain(QStringLiteral("stale"));
+    EXPECT_EQ(Crypt::tryDecode(QString::fromLatin1(c.coded), plain), c.ok);
+    EXPECT_EQ(plain, fromCp1252(c.plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,6 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"onlyTheStartPair", "00", false, ""},
                       DecodeCase{"startPairAndOneDigit", "001", false, ""},
                       DecodeCase{"nonHexDigit", "00G0", false, ""}, DecodeCase{"nonHexInStart", "Z010", false, ""},
+                      DecodeCase{"latinLetterIsNoHexDigit",
+                                 "00\xe9"
+                                 "10",
+                                 false, ""},
+                      DecodeCase{"highByteInStart",
+                                 "\xc1"
+                                 "010",
+                                 false, ""},
                       DecodeCase{"codeZeroComesBackAs255", encodeDescription(QByteArray(1, '\0'), 40), true,
                                  QByteArray(1, char(255))}),
     [](const auto& test) { return std::string(test.param.name); });
