@@ -420,6 +420,98 @@ PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRe
     return result;
 }
 
+PreparedPrice::PreparedPrice(const StateRecord& state, const PriceRequest& request, Variant variant,
+                             OncologyContext oncology)
+    : genericApplies_(genericRateApplies(state)), oncology_(std::move(oncology))
+{
+    const Rule& rule = ruleFor(variant, kindOf(variant, request));
+    const PriceType t = typeInForce(rule.types, request.type);
+    zeroWhenEmpty_ = rule.zeroWhenEmpty;
+    for (const Step& s : rule.steps) {
+        if (!stepRuns(s.runs, t))
+            continue;
+        const char* column = columnOf(*rule.table, s.slot, s.column, t);
+        if (!column)
+            continue;
+        const bool round =
+            rule.rounding == Rounding::TwoDecimals
+            || (rule.rounding == Rounding::RoundedSteps && s.test == Test::Rate && s.cmp == Cmp::Rounded);
+        auto add = [&](Kind kind) { steps_.push_back({kind, QString::fromLatin1(column), round, s.anyCase}); };
+        switch (s.test) {
+        // The state's tests are the same for every row: a step that fails
+        // them never takes a price and is left out.
+        case Test::Rate:
+            if (rateMatches(state.aliquota, s))
+                add(Kind::Take);
+            break;
+        case Test::ZoneFree:
+            if (isFreeTradeZone(state))
+                add(Kind::Take);
+            break;
+        case Test::Generic: add(Kind::Generic); break;
+        case Test::Oncological: add(Kind::Oncological); break;
+        }
+    }
+}
+
+void PreparedPrice::resolve(const DataSet& rows)
+{
+    for (StepAt& s : steps_)
+        s.at = rows.columnIndex(s.column);
+    genericAt_ = rows.columnIndex(QStringLiteral("FARPREGENERICO"));
+    productAt_ = rows.columnIndex(QStringLiteral("FARPREMEDIC"));
+    resolvedFor_ = &rows;
+    resolvedColumns_ = rows.columns().constData();
+}
+
+double PreparedPrice::priceAt(const DataSet& rows, std::size_t index, const StepAt& step) const
+{
+    if (step.at < 0)
+        throw NoSuchColumn(step.column);
+    return rows.at(index, step.at).toDouble();
+}
+
+PriceResult PreparedPrice::operator()(const DataSet& rows, std::size_t index)
+{
+    if (resolvedFor_ != &rows || resolvedColumns_ != rows.columns().constData())
+        resolve(rows);
+    PriceResult result;
+    auto take = [&](const StepAt& s) {
+        const double v = priceAt(rows, index, s);
+        result.price = s.round ? roundTwo(v) : v;
+        result.column = s.column;
+    };
+    for (const StepAt& s : steps_) {
+        switch (s.kind) {
+        case Kind::Take: take(s); break;
+        case Kind::Generic: {
+            if (genericAt_ < 0)
+                throw NoSuchColumn(QStringLiteral("FARPREGENERICO"));
+            const QString g = rows.at(index, genericAt_).toText();
+            bool isGeneric = false;
+            if (g.size() == 1 && g.at(0).unicode() < 0x80)
+                isGeneric = g.at(0) == QLatin1Char('S') || (s.anyCase && g.at(0) == QLatin1Char('s'));
+            else
+                isGeneric = s.anyCase ? g.toUpper() == QLatin1String("S") : g == QLatin1String("S");
+            if (genericApplies_ && isGeneric)
+                take(s);
+            break;
+        }
+        case Kind::Oncological:
+            if (productAt_ < 0)
+                throw NoSuchColumn(QStringLiteral("FARPREMEDIC"));
+            if (oncology_.applies(rows.at(index, productAt_).toText()) && priceAt(rows, index, s) > 0.0) {
+                take(s);
+                result.oncological = true;
+            }
+            break;
+        }
+    }
+    if (!result.price && zeroWhenEmpty_)
+        result.price = 0.0;
+    return result;
+}
+
 QStringList columnsRead(Variant variant, const PriceRequest& request)
 {
     const Rule& rule = ruleFor(variant, kindOf(variant, request));

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace farq {
 class EditionDatabase;
@@ -105,6 +106,39 @@ struct PriceRequest {
 // lacks (an edition without it) throws NoSuchColumn naming the column.
 PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRequest& request, Variant variant,
                          const OncologyContext& oncology = {});
+
+// CalculaPreco for the rows of one statement, a row at a time (the export
+// of a whole edition): the rule, the tests that depend on the state alone
+// and the columns' positions are worked out once, so that a row costs a few
+// reads by position. Every row gets CalculaPreco's result, and a column a
+// step reads that the rows lack throws the same NoSuchColumn.
+class PreparedPrice {
+public:
+    PreparedPrice(const StateRecord& state, const PriceRequest& request, Variant variant,
+                  OncologyContext oncology = {});
+    PriceResult operator()(const DataSet& rows, std::size_t index);
+
+private:
+    enum class Kind { Take, Generic, Oncological };
+    struct StepAt {
+        Kind kind;
+        QString column; // the column the price comes from
+        bool round;     // to two decimals
+        bool anyCase;   // Generic: FARPREGENERICO compared without regard to case
+        int at = -1;    // the column's position in the rows resolved
+    };
+    void resolve(const DataSet& rows);
+    double priceAt(const DataSet& rows, std::size_t index, const StepAt& step) const;
+
+    std::vector<StepAt> steps_;
+    bool genericApplies_;
+    bool zeroWhenEmpty_;
+    OncologyContext oncology_;
+    const DataSet* resolvedFor_ = nullptr;
+    const QString* resolvedColumns_ = nullptr;
+    int genericAt_ = -1;
+    int productAt_ = -1;
+};
 
 // Every column CalculaPreco may read for a variant and a request, whatever
 // the state and the row: a statement that selects only what it uses names

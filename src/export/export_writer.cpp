@@ -58,10 +58,22 @@ QString writeErrorMessage(const QIODevice& out)
 
 PriceRowReader::PriceRowReader(const ExportRequest& request, const price::StateRecord& state,
                                const price::OncologyContext& oncology, const Crypt& crypt)
-    : request_(request), state_(state), oncology_(oncology), crypt_(crypt)
+    : request_(request), price_(state, price::PriceRequest{.type = request.priceType, .exportKind = request.kind},
+                                price::Variant::Export, oncology),
+      crypt_(crypt)
+{}
+
+QString PriceRowReader::decoded(LastDecoded& last, const Value& coded)
 {
-    priceRequest_.type = request.priceType;
-    priceRequest_.exportKind = request.kind;
+    const QString text = coded.toText();
+    if (last.valid && !last.failed && text == last.coded)
+        return last.plain;
+    const qint64 failuresBefore = crypt_.failures();
+    last.plain = crypt_.decode(text);
+    last.failed = crypt_.failures() != failuresBefore;
+    last.coded = text;
+    last.valid = true;
+    return last.plain;
 }
 
 PriceRowValues PriceRowReader::read(const DataSet& rows, std::size_t i)
@@ -82,10 +94,10 @@ PriceRowValues PriceRowReader::read(const DataSet& rows, std::size_t i)
     v.labCode = value(cLabor).toText();
     v.productCode = value(cMedic).toText();
     v.presentationCode = value(cApre).toText();
-    v.labName = crypt_.decode(value(cLabDesc).toText());
-    v.productName = crypt_.decode(value(cMedDesc).toText());
-    v.presentationName = crypt_.decode(value(cAprDesc).toText());
-    v.price = price::CalculaPreco(rows.row(i), state_, priceRequest_, price::Variant::Export, oncology_).orZero();
+    v.labName = decoded(labName_, value(cLabDesc));
+    v.productName = decoded(productName_, value(cMedDesc));
+    v.presentationName = decoded(presentationName_, value(cAprDesc));
+    v.price = price_(rows, i).orZero();
     v.pmcZf17 = value(cPmcZf17).toDouble();
     v.pmcZf175 = value(cPmcZf175).toDouble();
     v.pmcZf18 = value(cPmcZf18).toDouble();
@@ -234,7 +246,7 @@ ExportOutcome ExportJob::write(const ExportRequest& asked, QIODevice& out, const
         DataSet batch;
         QByteArray chunk;
         while (cursor->fetch(batch, kExportBatchRows)) {
-            chunk.clear();
+            chunk.resize(0); // keeps the bytes reserved by the batches before
             for (std::size_t i = 0; i < batch.size(); ++i)
                 appendExportLine(chunk, reader.read(batch, i), layout);
             outcome.undecodable = crypt.failures();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cfenv>
 #include <span>
 
@@ -43,6 +45,20 @@ PriceRequest request(PriceType type, char kind)
     return r;
 }
 
+// CalculaPreco of the first row, and the prepared form's result for the
+// same row, which must be the same.
+PriceResult priced(const DataSet& ds, const StateRecord& st, const PriceRequest& rq, Variant variant,
+                   const OncologyContext& oncology = {})
+{
+    const PriceResult r = CalculaPreco(ds.row(0), st, rq, variant, oncology);
+    PreparedPrice prepared(st, rq, variant, oncology);
+    const PriceResult p = prepared(ds, 0);
+    EXPECT_EQ(p.price, r.price);
+    EXPECT_EQ(p.column, r.column);
+    EXPECT_EQ(p.oncological, r.oncological);
+    return r;
+}
+
 void expectPrice(const PriceResult& r, const Row& row, const char* expected)
 {
     const QString col = QString::fromLatin1(expected);
@@ -65,8 +81,7 @@ void expectCases(Variant variant, std::span<const Case> cases, PriceTable table 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const DataSet ds = priceRow({{"FARPREGENERICO", c.generico}}, table);
-        const PriceResult r =
-            CalculaPreco(ds.row(0), state(c.uf, c.rate, c.genericRate), request(c.type, c.kind), variant);
+        const PriceResult r = priced(ds, state(c.uf, c.rate, c.genericRate), request(c.type, c.kind), variant);
         expectPrice(r, ds.row(0), c.expected);
         EXPECT_FALSE(r.oncological);
     }
@@ -364,6 +379,54 @@ const Case kExport[] = {
 };
 TEST(PriceRuleVariants, Export) { expectCases(Variant::Export, kExport); }
 
+// The prepared form row after row of one set, and over a second set whose
+// columns differ: the positions follow the set, and a column that a taken
+// step needs and the set lacks fails as CalculaPreco fails.
+TEST(PriceRuleVariants, PreparedRowAfterRowAndSetAfterSet)
+{
+    const StateRecord mg = state("MG", 18, 12);
+    const PriceRequest rq = request(PMC, 'M');
+    PreparedPrice prepared(mg, rq, Variant::Export);
+
+    DataSet rows = priceRow({{"FARPREGENERICO", "S"}});
+    for (const char* generic : {"N", "s", "", "SS"}) {
+        std::vector<Value> values = rows.rowValues(0);
+        values[size_t(rows.columnIndex(QStringLiteral("FARPREGENERICO")))] = Value(generic);
+        rows.appendRow(values);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const PriceResult p = prepared(rows, i);
+        const PriceResult r = CalculaPreco(rows.row(i), mg, rq, Variant::Export);
+        EXPECT_EQ(p.price, r.price);
+        EXPECT_EQ(p.column, r.column);
+    }
+    EXPECT_EQ(prepared(rows, 1).column, QStringLiteral("FARPREALIQ1"));
+    EXPECT_EQ(prepared(rows, 2).column, QStringLiteral("FARPPRE_DOZE"));
+
+    // The same columns in another order, without the 12 % one.
+    QStringList columns = rows.columns();
+    std::reverse(columns.begin(), columns.end());
+    columns.removeAll(QStringLiteral("FARPPRE_DOZE"));
+    DataSet other(columns);
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::vector<Value> values;
+        for (const QString& c : columns)
+            values.push_back(rows.row(i).value(c));
+        other.appendRow(values);
+    }
+    EXPECT_THROW(CalculaPreco(other.row(0), mg, rq, Variant::Export), NoSuchColumn);
+    try {
+        prepared(other, 0);
+        ADD_FAILURE() << "a generic row without the 12 % column";
+    } catch (const NoSuchColumn& e) {
+        EXPECT_EQ(e.column(), QStringLiteral("FARPPRE_DOZE"));
+    }
+    const PriceResult p = prepared(other, 1);
+    EXPECT_EQ(p.column, QStringLiteral("FARPREALIQ1"));
+    EXPECT_EQ(p.price, rows.row(1).number(QStringLiteral("FARPREALIQ1")));
+}
+
 // ---------------------------------------------------------------------------
 // The oncological override: the product 00002 is oncological in an
 // exempting state.
@@ -438,8 +501,8 @@ TEST(PriceRuleOncology, OverrideByVariant)
             zero = Value(c.zero);
         const DataSet ds = priceRow({{"FARPREMEDIC", c.product}, {zeroColumn, zero}, {"FARPREGENERICO", c.generico}},
                                     substance ? PriceTable::PrecosSubstancias : PriceTable::Precos);
-        const PriceResult r = CalculaPreco(ds.row(0), state(c.uf, 17, c.genericRate), request(c.type, c.kind),
-                                           c.variant, c.exempts ? exempting : notExempting);
+        const PriceResult r = priced(ds, state(c.uf, 17, c.genericRate), request(c.type, c.kind), c.variant,
+                                     c.exempts ? exempting : notExempting);
         expectPrice(r, ds.row(0), c.expected);
         EXPECT_EQ(r.oncological, c.oncological);
     }
@@ -450,7 +513,7 @@ TEST(PriceRuleOncology, AnEmptyContextNeverApplies)
     const OncologyContext none;
     EXPECT_FALSE(none.applies(QStringLiteral("00002")));
     const DataSet ds = priceRow({{"FARPREMEDIC", "00002"}});
-    const PriceResult r = CalculaPreco(ds.row(0), state("GO", 17), request(PMC, 'M'), Variant::MedicinesByProduct);
+    const PriceResult r = priced(ds, state("GO", 17), request(PMC, 'M'), Variant::MedicinesByProduct);
     EXPECT_EQ(r.column, QStringLiteral("FARPREALIQ2"));
     EXPECT_FALSE(r.oncological);
 }
@@ -494,8 +557,7 @@ TEST(PriceRuleResult, RoundingByVariant)
         SCOPED_TRACE(c.what);
         const DataSet ds = priceRow({{c.column, c.stored}, {"FARPREGENERICO", "S"}});
         const double genericRate = QString::fromLatin1(c.column) == QLatin1String("FARPPRE_DOZE") ? 12 : 0;
-        const PriceResult r =
-            CalculaPreco(ds.row(0), state("SP", c.rate, genericRate), request(c.type, c.kind), c.variant);
+        const PriceResult r = priced(ds, state("SP", c.rate, genericRate), request(c.type, c.kind), c.variant);
         ASSERT_TRUE(r.price.has_value());
         EXPECT_EQ(r.column, QString::fromLatin1(c.column));
         EXPECT_DOUBLE_EQ(*r.price, c.expected);
@@ -505,7 +567,7 @@ TEST(PriceRuleResult, RoundingByVariant)
 TEST(PriceRuleResult, NullPriceReadsAsZero)
 {
     const DataSet ds = priceRow({{"FARPREALIQ1", Value()}});
-    const PriceResult r = CalculaPreco(ds.row(0), state("SP", 18), request(PMC, 'M'), Variant::MedicinesByProduct);
+    const PriceResult r = priced(ds, state("SP", 18), request(PMC, 'M'), Variant::MedicinesByProduct);
     ASSERT_TRUE(r.price.has_value());
     EXPECT_EQ(*r.price, 0.0);
     EXPECT_EQ(r.orZero(), 0.0);
