@@ -63,19 +63,6 @@ PriceRowReader::PriceRowReader(const ExportRequest& request, const price::StateR
       crypt_(crypt)
 {}
 
-QString PriceRowReader::decoded(LastDecoded& last, const Value& coded)
-{
-    const QString text = coded.toText();
-    if (last.valid && !last.failed && text == last.coded)
-        return last.plain;
-    const qint64 failuresBefore = crypt_.failures();
-    last.plain = crypt_.decode(text);
-    last.failed = crypt_.failures() != failuresBefore;
-    last.coded = text;
-    last.valid = true;
-    return last.plain;
-}
-
 PriceRowValues PriceRowReader::read(const DataSet& rows, std::size_t i)
 {
     // A batch of the same query always has the same columns: their positions
@@ -94,9 +81,9 @@ PriceRowValues PriceRowReader::read(const DataSet& rows, std::size_t i)
     v.labCode = value(cLabor).toText();
     v.productCode = value(cMedic).toText();
     v.presentationCode = value(cApre).toText();
-    v.labName = decoded(labName_, value(cLabDesc));
-    v.productName = decoded(productName_, value(cMedDesc));
-    v.presentationName = decoded(presentationName_, value(cAprDesc));
+    v.labName = crypt_.decode(value(cLabDesc).toText());
+    v.productName = crypt_.decode(value(cMedDesc).toText());
+    v.presentationName = crypt_.decode(value(cAprDesc).toText());
     v.price = price_(rows, i).orZero();
     v.pmcZf17 = value(cPmcZf17).toDouble();
     v.pmcZf175 = value(cPmcZf175).toDouble();

@@ -62,26 +62,11 @@ public:
     PriceRowValues read(const DataSet& rows, std::size_t index);
 
 private:
-    // A description as the crypt decodes it. The rows come in code order, so
-    // a laboratory's or a product's name repeats row after row: the last
-    // one decoded is kept. One the crypt cannot decode is decoded again at
-    // every row, so that the crypt counts it for every row as before.
-    struct LastDecoded {
-        QString coded;
-        QString plain;
-        bool failed = false;
-        bool valid = false;
-    };
-    QString decoded(LastDecoded& last, const Value& coded);
-
     ExportRequest request_;
     price::PreparedPrice price_;
     const Crypt& crypt_;
     const void* resolvedFor_ = nullptr;
     std::vector<int> index_;
-    LastDecoded labName_;
-    LastDecoded productName_;
-    LastDecoded presentationName_;
 };
 
 // One export window's (or command's) writer over an open edition.

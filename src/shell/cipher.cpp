@@ -126,7 +126,19 @@ QString Crypt::encode(const QString& plain)
     return QString::fromLatin1(encodeDescription(toCp1252(plain), start));
 }
 
-QString Crypt::decode(const QString& source) const { return (*this)(QStringLiteral("D"), source); }
+QString Crypt::decode(const QString& source) const
+{
+    if (!coded_)
+        return source;
+    if (source.isEmpty())
+        return {};
+    QString plain;
+    if (!tryDecode(source, plain)) {
+        ++failures_;
+        return {};
+    }
+    return plain;
+}
 
 QString Crypt::operator()(const QString& action, const QString& source) const
 {
@@ -137,14 +149,8 @@ QString Crypt::operator()(const QString& action, const QString& source) const
     const QString a = action.toUpper();
     if (a == QLatin1String("C"))
         return encode(source);
-    if (a == QLatin1String("D")) {
-        QString plain;
-        if (!tryDecode(source, plain)) {
-            ++failures_;
-            return {};
-        }
-        return plain;
-    }
+    if (a == QLatin1String("D"))
+        return decode(source);
     return {};
 }
 
