@@ -11,6 +11,11 @@
 // repetitions):
 //   - full export / fetch of every row of its statement (every column read);
 //   - one-laboratory export / full export.
+//
+// With --sql it prints the full export's statement instead (one line), as
+// the run sends it; with --sql-engine-plan the same statement without the
+// join plan, as the engine would plan it (bench/export_vs_isql.sh runs them
+// in isql-fb).
 #include "bench_edition.h"
 #include "edition_generator.h"
 
@@ -139,6 +144,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     EditionDatabase::prepareClientEnvironment();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg != "--sql" && arg != "--sql-engine-plan")
+            continue;
+        Fixture& f = fixture();
+        const QString sql =
+            arg == "--sql" ? f.job->queryFor(f.request, {}) : exportQuery(f.job->effective(f.request), {});
+        std::printf("%s\n", sql.simplified().toUtf8().constData());
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
