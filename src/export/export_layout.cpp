@@ -331,10 +331,12 @@ qsizetype numberText(char* buf, double value, int decimals)
     return len;
 }
 
-// One line's bytes, field by field, in either file type.
+// One line's bytes, field by field, in either file type, written at a
+// position with room for the whole line (lineBound).
 class LineBytes {
 public:
-    LineBytes(QByteArray& out, bool delimited) : out_(out), delimited_(delimited) {}
+    LineBytes(char* at, bool delimited) : p_(at), delimited_(delimited) {}
+    char* end() const { return p_; }
 
     // A text at its width (fixed) or trimmed and quoted (delimited).
     void text(QStringView value, int width)
@@ -342,13 +344,11 @@ public:
         const QStringView fitted = value.left(width);
         if (delimited_) {
             open();
-            appendCp1252(out_, trimmedView(fitted));
-            out_ += '"';
+            put(trimmedView(fitted));
+            *p_++ = '"';
             return;
         }
-        appendCp1252(out_, fitted);
-        if (fitted.size() < width)
-            out_.append(width - fitted.size(), ' ');
+        padded(fitted, width);
     }
     // A number right-aligned at its width, or cut to its first characters.
     void number(double value, int decimals, int width)
@@ -357,45 +357,97 @@ public:
         const qsizetype len = std::min<qsizetype>(numberText(buf, value, decimals), width);
         if (delimited_) {
             open();
-            out_.append(buf, len);
-            out_ += '"';
+            bytes(buf, len);
+            *p_++ = '"';
             return;
         }
-        if (len < width)
-            out_.append(width - len, ' ');
-        out_.append(buf, len);
+        blanks(width - len);
+        bytes(buf, len);
     }
     // A value written as it is (fixed), or trimmed and quoted (delimited).
     void whole(QStringView value)
     {
         if (delimited_) {
             open();
-            appendCp1252(out_, trimmedView(value));
-            out_ += '"';
+            put(trimmedView(value));
+            *p_++ = '"';
         } else {
-            appendCp1252(out_, value);
+            put(value);
         }
     }
     // A trailing column of the delimited form: a comma and the value quoted.
     void column(QStringView value)
     {
-        out_ += ",\"";
-        appendCp1252(out_, value);
-        out_ += '"';
+        bytes(",\"", 2);
+        put(value);
+        *p_++ = '"';
+    }
+    // The same with the value in upper case.
+    void upperColumn(QStringView value)
+    {
+        bytes(",\"", 2);
+        upper(value);
+        *p_++ = '"';
+    }
+    // A value and the blanks that fill its width.
+    void padded(QStringView value, int width)
+    {
+        put(value);
+        blanks(width - value.size());
+    }
+    void upper(QStringView value)
+    {
+        // ASCII letters go up in place; other texts as the toolkit puts them
+        // in upper case (a character may become several).
+        bool ascii = true;
+        for (const QChar c : value)
+            ascii = ascii && c.unicode() < 0x80;
+        if (!ascii) {
+            put(value.toString().toUpper());
+            return;
+        }
+        for (const QChar c : value) {
+            const char b = char(c.unicode());
+            *p_++ = b >= 'a' && b <= 'z' ? char(b - 'a' + 'A') : b;
+        }
+    }
+    void blanks(qsizetype n)
+    {
+        if (n > 0) {
+            std::memset(p_, ' ', size_t(n));
+            p_ += n;
+        }
+    }
+    void bytes(const char* data, qsizetype n)
+    {
+        std::memcpy(p_, data, size_t(n));
+        p_ += n;
     }
 
 private:
+    void put(QStringView value) { p_ = writeCp1252(p_, value); }
     void open()
     {
         if (!first_)
-            out_ += ',';
+            *p_++ = ',';
         first_ = false;
-        out_ += '"';
+        *p_++ = '"';
     }
-    QByteArray& out_;
+    char* p_;
     bool delimited_;
     bool first_ = true;
 };
+
+// The most bytes a line of this row may take: every field at its width with
+// its quotes and comma, the trailing columns, and the texts put in upper
+// case (at most three characters for one).
+qsizetype lineBound(const PriceRowValues& row, const LineLayout& layout)
+{
+    qsizetype bound = 16 + 3 * (row.ordinance.size() + row.generic.size() + row.tuss.size());
+    for (Field f : layout.main)
+        bound += spec(f).width + 3;
+    return bound + (13 + 3) + (10 + 3) + (10 + 3) + 2;
+}
 
 } // namespace
 
@@ -404,7 +456,9 @@ void appendExportLine(QByteArray& out, const PriceRowValues& row, const LineLayo
     const ExportRequest& r = layout.request;
     const bool delimited = r.fileType == FileType::Delimitado;
     const bool material = r.kind == QLatin1Char('I');
-    LineBytes line(out, delimited);
+    const qsizetype start = out.size();
+    out.resize(start + lineBound(row, layout));
+    LineBytes line(out.data() + start, delimited);
 
     const QStringView ordinanceStored = QStringView(row.ordinance).left(trimRight(row.ordinance).size()).left(1);
     const QStringView ordinance = !material && ordinanceStored.isEmpty() ? QStringView(u"N") : ordinanceStored;
@@ -450,18 +504,13 @@ void appendExportLine(QByteArray& out, const PriceRowValues& row, const LineLayo
     const bool hierarchyPresent = material && !trimmedView(nodeFitted).isEmpty();
     const QStringView ean = QStringView(row.ean).left(13);
     const QStringView tiss = QStringView(row.tiss).left(10);
-    auto padded = [&](QStringView value, int width) {
-        appendCp1252(out, value);
-        if (value.size() < width)
-            out.append(width - value.size(), ' ');
-    };
 
     if (delimited) {
         // EAN and TISS keep their blanks up to their widths.
         auto paddedColumn = [&](QStringView value, int width) {
-            out += ",\"";
-            padded(value, width);
-            out += '"';
+            line.bytes(",\"", 2);
+            line.padded(value, width);
+            line.bytes("\"", 1);
         };
         if (r.ean)
             paddedColumn(ean, 13);
@@ -473,30 +522,32 @@ void appendExportLine(QByteArray& out, const PriceRowValues& row, const LineLayo
             line.column(trimmedView(QStringView(row.tuss).left(8)));
         if (r.content == Content::CodigoDescricao) {
             if (r.generico)
-                line.column(row.generic.toUpper());
+                line.upperColumn(row.generic);
             const QStringView tuss = trimmedView(row.tuss);
             if (r.tuss && row.tussReadable && tuss != kTussPlaceholder)
-                line.column(tuss.toString().toUpper());
+                line.upperColumn(tuss);
         }
     } else {
         if (r.ean && !material)
-            padded(ean, 13);
+            line.padded(ean, 13);
         else if (r.content == Content::CodigoDescricao)
-            out.append(13, ' ');
+            line.blanks(13);
         if (r.tiss)
-            padded(tiss, 10);
+            line.padded(tiss, 10);
         else
-            out.append(10, ' ');
+            line.blanks(10);
         if (hierarchyPresent && r.hierarquia)
-            padded(nodeFitted, 10);
+            line.padded(nodeFitted, 10);
         if (r.content == Content::CodigoDescricao) {
             if (r.generico)
-                appendCp1252(out, row.generic.toUpper());
+                line.upper(row.generic);
             if (r.tuss && row.tussReadable)
-                padded(QStringView(row.tuss).left(8), 8);
+                line.padded(QStringView(row.tuss).left(8), 8);
         }
     }
-    out += "\r\n";
+    line.bytes("\r\n", 2);
+    Q_ASSERT(line.end() <= out.constData() + out.size());
+    out.resize(line.end() - out.constData());
 }
 
 } // namespace farq::exporter

@@ -39,7 +39,11 @@ void appendCp1252(QByteArray& out, QStringView text)
 {
     const qsizetype at = out.size();
     out.resize(at + text.size());
-    char* dst = out.data() + at;
+    writeCp1252(out.data() + at, text);
+}
+
+char* writeCp1252(char* dst, QStringView text)
+{
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
@@ -49,6 +53,7 @@ void appendCp1252(QByteArray& out, QStringView text)
             dst[i] = static_cast<char>(b < 0 ? '?' : b);
         }
     }
+    return dst + text.size();
 }
 
 QByteArray toCp1252(QStringView text)

@@ -18,6 +18,9 @@ QByteArray toCp1252(QStringView text);
 
 // The bytes of text appended to out, as toCp1252 gives them.
 void appendCp1252(QByteArray& out, QStringView text);
+// The same bytes written at dst, which has room for text.size() bytes; the
+// end of what was written.
+char* writeCp1252(char* dst, QStringView text);
 
 // The Windows-1252 byte of one character, or -1 when it has none.
 int cp1252Byte(QChar c);

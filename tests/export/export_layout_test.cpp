@@ -630,6 +630,21 @@ TEST(LineBytes, StraightFromTheRowEqualsTheRecordFieldsLine)
         v.tuss = QStringLiteral(" abc ");
         v.tussReadable = false;
     });
+    // Upper case in place (ASCII) and by the toolkit (a character may
+    // become several), and a TUSS longer than its width.
+    variant([](PriceRowValues& v) {
+        v.tuss = QStringLiteral(" ab\u00e7 ");
+        v.generic = QStringLiteral("s");
+    });
+    variant([](PriceRowValues& v) {
+        v.tuss = QString(40, QChar(0x00DF));
+        v.generic = QStringLiteral("\u0390x");
+        v.ordinance = QStringLiteral("\u00e9");
+    });
+    variant([](PriceRowValues& v) {
+        v.tuss = QString();
+        v.generic = QString();
+    });
     variant([](PriceRowValues& v) {
         v.hierarchy = QStringLiteral("-3");
         v.ordinance = QString();
