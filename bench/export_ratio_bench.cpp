@@ -4,12 +4,17 @@
 //
 //   FARQ_BENCH_EDITION=/var/tmp/e200k.gdb bench_export_ratio [benchmark flags]
 //
+// On a shared machine give repetitions and interleave them, so that a drift
+// of the machine's speed falls on every benchmark alike:
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
+//
 // Without FARQ_BENCH_EDITION a coded edition (812) of 30,000 price rows is
 // generated in a temporary folder; FARQ_BENCH_LAB names the laboratory of the
 // one-laboratory export (default 001). At the end the ratios the goals are
 // stated in are printed from the medians (or the means when there are no
 // repetitions):
-//   - full export / fetch of every row of its statement (every column read);
+//   - full export / fetch of every row of its statement (every column read),
+//     with the window's gauge (the rows counted first) and without it;
 //   - one-laboratory export / full export.
 //
 // With --sql it prints the full export's statement instead (one line), as
@@ -103,6 +108,20 @@ void BM_ExportMedicines(benchmark::State& state)
 }
 BENCHMARK(BM_ExportMedicines)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The same file as the command line writes it when no terminal shows its
+// progress (a scheduled export): without the gauge's count.
+void BM_ExportMedicinesWithoutGauge(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.job->setGaugeShown(false);
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = exportOnce(f, f.request, {}, state).rows;
+    f.job->setGaugeShown(true);
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ExportMedicinesWithoutGauge)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 // The command line's `exporta --tipo M --laboratorios 001`: one laboratory
 // marked for the run alone.
 void BM_ExportOneLaboratory(benchmark::State& state)
@@ -162,6 +181,7 @@ int main(int argc, char** argv)
             std::printf("%s: %.3f\n", what, reporter.cpu[a] / reporter.cpu[b]);
     };
     ratio("razão exportação completa / leitura", "BM_ExportMedicines", "BM_FetchMedicines");
+    ratio("razão exportação completa sem contagem / leitura", "BM_ExportMedicinesWithoutGauge", "BM_FetchMedicines");
     ratio("razão um laboratório / exportação completa", "BM_ExportOneLaboratory", "BM_ExportMedicines");
     benchmark::Shutdown();
     return 0;
