@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace farq {
 class EditionDatabase;
@@ -105,6 +106,34 @@ struct PriceRequest {
 // lacks (an edition without it) throws NoSuchColumn naming the column.
 PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRequest& request, Variant variant,
                          const OncologyContext& oncology = {});
+
+// CalculaPreco for the rows of one data set, row by row: the columns the rule
+// reads are found once instead of by name on every row. The data set must
+// outlive it; one thread uses it.
+class RowPricer {
+public:
+    RowPricer(const DataSet& rows, const StateRecord& state, const PriceRequest& request, Variant variant,
+              const OncologyContext& oncology = {});
+    PriceResult operator()(std::size_t row);
+
+private:
+    struct Column {
+        const char* name; // one of the rule's own names: found again by address
+        int index;
+        QString text;
+    };
+    friend struct BatchReader;
+    const Column& column(const char* name);
+
+    const DataSet& rows_;
+    StateRecord state_;
+    OncologyContext oncology_;
+    std::size_t rule_;
+    PriceType type_;
+    std::vector<Column> columns_;
+    std::optional<Value> lastProduct_; // FARPREMEDIC of the last row asked about, and its answer
+    bool lastOncological_ = false;
+};
 
 // Every column CalculaPreco may read for a variant and a request, whatever
 // the state and the row: a statement that selects only what it uses names

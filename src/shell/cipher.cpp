@@ -3,7 +3,9 @@
 #include "shell/codec.h"
 
 #include <QRandomGenerator>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 
 namespace farq {
@@ -60,49 +62,63 @@ QByteArray encodeDescription(const QByteArray& plain, int start)
     return out;
 }
 
-bool decodeDescription(const char* s, qsizetype size, QByteArray& out)
+namespace {
+
+// The clear bytes of a coded description written to out (room for size / 2
+// bytes): how many, or -1 when the text is no coded description.
+qsizetype decodeInto(const char* s, qsizetype size, char* out)
 {
-    out.clear();
     if (size == 0)
-        return true;
+        return 0;
     int o = pairAt(s, 0, size);
     if (o < 0)
-        return false;
-    out.reserve((size - 2) / 2 + 1);
+        return -1;
+    qsizetype n = 0;
     qsizetype p = 2; // zero-based position of the next pair
     int k = 0;
     // The loop body runs at least once and reads the pair at p, so a value
     // of length 2 fails here; an odd last character is never read.
     do {
         const int b = pairAt(s, p, size);
-        if (b < 0) {
-            out.clear();
-            return false;
-        }
+        if (b < 0)
+            return -1;
         const int t = b ^ static_cast<unsigned char>(kCipherKey[k]);
-        k = (k + 1) % kKeyLength;
+        k = k + 1 == kKeyLength ? 0 : k + 1;
         const int code = o < t ? t - o : t + 255 - o;
-        out.append(static_cast<char>(code));
+        out[n++] = static_cast<char>(code);
         o = b;
         p += 2;
     } while (p + 1 < size);
-    return true;
+    return n;
+}
+
+} // namespace
+
+bool decodeDescription(const char* s, qsizetype size, QByteArray& out)
+{
+    out.resize(size / 2 + 1);
+    const qsizetype n = decodeInto(s, size, out.data());
+    out.resize(std::max<qsizetype>(n, 0));
+    return n >= 0;
 }
 
 bool Crypt::tryDecode(const QString& coded, QString& plain)
 {
-    // Hex digits are ASCII; anything else fails as a non-hex digit.
-    QByteArray in(coded.size(), Qt::Uninitialized);
+    // Hex digits are ASCII; anything else fails as a non-hex digit. A
+    // description is short: both buffers stay on the stack.
+    QVarLengthArray<char, 512> in(coded.size());
+    const QChar* from = coded.constData();
     for (qsizetype i = 0; i < coded.size(); ++i) {
-        const char16_t u = coded[i].unicode();
+        const char16_t u = from[i].unicode();
         in[i] = u < 0x80 ? static_cast<char>(u) : 'x';
     }
-    QByteArray bytes;
-    if (!decodeDescription(in.constData(), in.size(), bytes)) {
+    QVarLengthArray<char, 256> bytes(coded.size() / 2 + 1);
+    const qsizetype n = decodeInto(in.constData(), in.size(), bytes.data());
+    if (n < 0) {
         plain.clear();
         return false;
     }
-    plain = fromCp1252(bytes);
+    plain = fromCp1252(bytes.constData(), n);
     return true;
 }
 
@@ -112,7 +128,20 @@ QString Crypt::encode(const QString& plain)
     return QString::fromLatin1(encodeDescription(toCp1252(plain), start));
 }
 
-QString Crypt::decode(const QString& source) const { return (*this)(QStringLiteral("D"), source); }
+QString Crypt::decode(const QString& source) const
+{
+    // As (*this)("D", source), without reading the action.
+    if (!coded_)
+        return source;
+    if (source.isEmpty())
+        return {};
+    QString plain;
+    if (!tryDecode(source, plain)) {
+        ++failures_;
+        return {};
+    }
+    return plain;
+}
 
 QString Crypt::operator()(const QString& action, const QString& source) const
 {

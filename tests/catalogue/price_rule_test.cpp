@@ -60,13 +60,26 @@ void expectPrice(const PriceResult& r, const Row& row, const char* expected)
     }
 }
 
+// CalculaPreco on the data set's first row; RowPricer, the form pages and
+// reports use over a batch, must price that row the same.
+PriceResult priced(const DataSet& ds, const StateRecord& s, const PriceRequest& r, Variant v,
+                   const OncologyContext& o = {})
+{
+    const PriceResult one = CalculaPreco(ds.row(0), s, r, v, o);
+    RowPricer batch(ds, s, r, v, o);
+    const PriceResult fromBatch = batch(0);
+    EXPECT_EQ(fromBatch.price, one.price);
+    EXPECT_EQ(fromBatch.column, one.column);
+    EXPECT_EQ(fromBatch.oncological, one.oncological);
+    return one;
+}
+
 void expectCases(Variant variant, std::span<const Case> cases, PriceTable table = PriceTable::Precos)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const DataSet ds = priceRow({{"FARPREGENERICO", c.generico}}, table);
-        const PriceResult r =
-            CalculaPreco(ds.row(0), state(c.uf, c.rate, c.genericRate), request(c.type, c.kind), variant);
+        const PriceResult r = priced(ds, state(c.uf, c.rate, c.genericRate), request(c.type, c.kind), variant);
         expectPrice(r, ds.row(0), c.expected);
         EXPECT_FALSE(r.oncological);
     }
@@ -438,8 +451,8 @@ TEST(PriceRuleOncology, OverrideByVariant)
             zero = Value(c.zero);
         const DataSet ds = priceRow({{"FARPREMEDIC", c.product}, {zeroColumn, zero}, {"FARPREGENERICO", c.generico}},
                                     substance ? PriceTable::PrecosSubstancias : PriceTable::Precos);
-        const PriceResult r = CalculaPreco(ds.row(0), state(c.uf, 17, c.genericRate), request(c.type, c.kind),
-                                           c.variant, c.exempts ? exempting : notExempting);
+        const PriceResult r = priced(ds, state(c.uf, 17, c.genericRate), request(c.type, c.kind), c.variant,
+                                     c.exempts ? exempting : notExempting);
         expectPrice(r, ds.row(0), c.expected);
         EXPECT_EQ(r.oncological, c.oncological);
     }
@@ -494,12 +507,63 @@ TEST(PriceRuleResult, RoundingByVariant)
         SCOPED_TRACE(c.what);
         const DataSet ds = priceRow({{c.column, c.stored}, {"FARPREGENERICO", "S"}});
         const double genericRate = QString::fromLatin1(c.column) == QLatin1String("FARPPRE_DOZE") ? 12 : 0;
-        const PriceResult r =
-            CalculaPreco(ds.row(0), state("SP", c.rate, genericRate), request(c.type, c.kind), c.variant);
+        const PriceResult r = priced(ds, state("SP", c.rate, genericRate), request(c.type, c.kind), c.variant);
         ASSERT_TRUE(r.price.has_value());
         EXPECT_EQ(r.column, QString::fromLatin1(c.column));
         EXPECT_DOUBLE_EQ(*r.price, c.expected);
     }
+}
+
+// A batch of rows that differ where the rule looks (generic mark, product,
+// the prices themselves): every row priced as CalculaPreco prices it alone.
+TEST(PriceRuleResult, RowPricerPricesEveryRowOfABatchAsCalculaPreco)
+{
+    const DataSet first = priceRow();
+    DataSet batch(first.columns());
+    const int generic = batch.columnIndex(QStringLiteral("FARPREGENERICO"));
+    const int product = batch.columnIndex(QStringLiteral("FARPREMEDIC"));
+    const int rate12 = batch.columnIndex(QStringLiteral("FARPPRE_DOZE"));
+    const int zero = batch.columnIndex(QStringLiteral("FARPPRE_ZERO"));
+    for (int i = 0; i < 8; ++i) {
+        std::vector<Value> row;
+        for (int c = 0; c < first.columns().size(); ++c)
+            row.push_back(first.at(0, c));
+        row[std::size_t(generic)] = Value(QString::fromLatin1(i % 2 ? "S" : "N"));
+        row[std::size_t(product)] = Value(QString::fromLatin1(i % 3 ? "00010" : "00002"));
+        row[std::size_t(rate12)] = Value(12.0 + i);
+        row[std::size_t(zero)] = i == 6 ? Value() : Value(1.0 + i);
+        batch.appendRow(std::move(row));
+    }
+    OncologyContext exempting;
+    exempting.stateExempts = true;
+    exempting.oncologicalProducts = {QStringLiteral("00002")};
+    for (const Variant v : {Variant::MedicinesByProduct, Variant::Export, Variant::PriceReport}) {
+        RowPricer pricer(batch, state("MG", 18, 12), request(PMC, 'M'), v, exempting);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            SCOPED_TRACE(i);
+            const PriceResult one = CalculaPreco(batch.row(i), state("MG", 18, 12), request(PMC, 'M'), v, exempting);
+            const PriceResult fromBatch = pricer(i);
+            EXPECT_EQ(fromBatch.price, one.price);
+            EXPECT_EQ(fromBatch.column, one.column);
+            EXPECT_EQ(fromBatch.oncological, one.oncological);
+        }
+    }
+}
+
+// A price column the rows lack is named, by the batch form as by the row form.
+TEST(PriceRuleResult, RowPricerNamesAMissingColumn)
+{
+    DataSet rows(QStringList{QStringLiteral("FARPREGENERICO")});
+    rows.appendRow({Value(QStringLiteral("N"))});
+    RowPricer pricer(rows, state("SP", 18), request(PMC, 'M'), Variant::MedicinesByProduct);
+    try {
+        pricer(0);
+        FAIL() << "no error";
+    } catch (const NoSuchColumn& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("FARPREALIQ1"))) << e.message().toStdString();
+    }
+    EXPECT_THROW(CalculaPreco(rows.row(0), state("SP", 18), request(PMC, 'M'), Variant::MedicinesByProduct),
+                 NoSuchColumn);
 }
 
 TEST(PriceRuleResult, NullPriceReadsAsZero)
