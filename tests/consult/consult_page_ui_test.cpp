@@ -38,7 +38,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -400,8 +399,8 @@ TEST_F(ConsultWindow, ExecuteShowsTheResultScreenWithTheWrittenPage)
     EXPECT_TRUE(form.grab().save(kScreens + QStringLiteral("/consulta_medicamentos_resultado.png")));
 }
 
-// The page a new one replaces is freed (off the window's thread), and only
-// it: the new page stays whole on the editor.
+// The page a new one replaces is freed, and only it: the new page stays
+// whole on the editor.
 TEST_F(ConsultWindow, APageReplacedIsFreedAndTheNewOneStays)
 {
     ui::ConsultPage form(context, medicinesByProduct());
@@ -415,7 +414,6 @@ TEST_F(ConsultWindow, APageReplacedIsFreedAndTheNewOneStays)
     form.execute();
     const QPointer<QTextDocument> second = form.editor()->document();
     ASSERT_NE(second.data(), first.data());
-    QThreadPool::globalInstance()->waitForDone();
     EXPECT_FALSE(first) << "the replaced page was not freed";
     ASSERT_TRUE(second);
     EXPECT_EQ(second->parent(), form.editor());

@@ -4,7 +4,6 @@
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -55,14 +54,8 @@ void putDocument(QPlainTextEdit& editor, std::unique_ptr<QTextDocument> document
     QTextDocument* old = editor.document();
     const bool previousPage = old && old->parent() == &editor;
     editor.setDocument(doc);
-    if (previousPage) {
-        // A long page takes tens of milliseconds to free: a thread of the
-        // pool frees it while the window shows the new one. The editor has
-        // let go of it; it belongs to no thread from now on.
-        old->setParent(nullptr);
-        old->moveToThread(nullptr);
-        QThreadPool::globalInstance()->start([old] { delete old; });
-    }
+    if (previousPage)
+        delete old;
 }
 
 } // namespace farq::ui
