@@ -257,7 +257,8 @@ const char* columnOf(const TableLayout& table, Slot slot, ColumnOf col, PriceTyp
     return (factory ? table.pfab : table.pmc)[int(slot)];
 }
 
-bool rateMatches(double a, const Step& s) { return s.cmp == Cmp::Exact ? a == s.rate : roundRate(a) == s.rate; }
+// `rounded`: roundRate(a), worked out once a row.
+bool rateMatches(double a, double rounded, const Step& s) { return (s.cmp == Cmp::Exact ? a : rounded) == s.rate; }
 
 double roundTwo(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -269,7 +270,17 @@ QString withoutTrailingBlanks(const QString& s)
     return s.left(n);
 }
 
-double priceOf(const Row& row, const char* column) { return row.number(QString::fromLatin1(column)); }
+constexpr const char* kGenericColumn = "FARPREGENERICO";
+constexpr const char* kProductColumn = "FARPREMEDIC";
+
+// A row's columns read by name.
+struct RowReader {
+    const Row& row;
+    double number(const char* column) const { return row.number(QString::fromLatin1(column)); }
+    QString text(const char* column) const { return row.text(QString::fromLatin1(column)); }
+    QString name(const char* column) const { return QString::fromLatin1(column); }
+    bool oncological(const OncologyContext& oncology) const { return oncology.applies(text(kProductColumn)); }
+};
 
 } // namespace
 
@@ -368,21 +379,25 @@ bool OncologyContext::applies(const QString& productCode) const
     return stateExempts && oncologicalProducts.contains(withoutTrailingBlanks(productCode));
 }
 
-PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRequest& request, Variant variant,
-                         const OncologyContext& oncology)
+namespace {
+
+// The rule's steps over one row, whose columns `read` gives (RowReader,
+// BatchReader).
+template <class Read>
+PriceResult choosePrice(const Rule& rule, PriceType t, const StateRecord& state, const OncologyContext& oncology,
+                        const Read& read)
 {
-    const Rule& rule = ruleFor(variant, kindOf(variant, request));
-    const PriceType t = typeInForce(rule.types, request.type);
     const double a = state.aliquota;
+    const double rounded = roundRate(a);
 
     PriceResult result;
     auto take = [&](const Step& s, const char* column) {
-        double v = priceOf(row, column);
+        double v = read.number(column);
         if (rule.rounding == Rounding::TwoDecimals
             || (rule.rounding == Rounding::RoundedSteps && s.test == Test::Rate && s.cmp == Cmp::Rounded))
             v = roundTwo(v);
         result.price = v;
-        result.column = QString::fromLatin1(column);
+        result.column = read.name(column);
     };
 
     for (const Step& s : rule.steps) {
@@ -393,7 +408,7 @@ PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRe
             continue;
         switch (s.test) {
         case Test::Rate:
-            if (rateMatches(a, s))
+            if (rateMatches(a, rounded, s))
                 take(s, column);
             break;
         case Test::ZoneFree:
@@ -401,14 +416,14 @@ PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRe
                 take(s, column);
             break;
         case Test::Generic: {
-            const QString g = row.text(QStringLiteral("FARPREGENERICO"));
+            const QString g = read.text(kGenericColumn);
             const bool isGeneric = s.anyCase ? g.toUpper() == QLatin1String("S") : g == QLatin1String("S");
             if (genericRateApplies(state) && isGeneric)
                 take(s, column);
             break;
         }
         case Test::Oncological:
-            if (oncology.applies(row.text(QStringLiteral("FARPREMEDIC"))) && priceOf(row, column) > 0.0) {
+            if (read.oncological(oncology) && read.number(column) > 0.0) {
                 take(s, column);
                 result.oncological = true;
             }
@@ -420,96 +435,62 @@ PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRe
     return result;
 }
 
-PreparedPrice::PreparedPrice(const StateRecord& state, const PriceRequest& request, Variant variant,
-                             OncologyContext oncology)
-    : genericApplies_(genericRateApplies(state)), oncology_(std::move(oncology))
+} // namespace
+
+PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRequest& request, Variant variant,
+                         const OncologyContext& oncology)
 {
     const Rule& rule = ruleFor(variant, kindOf(variant, request));
-    const PriceType t = typeInForce(rule.types, request.type);
-    zeroWhenEmpty_ = rule.zeroWhenEmpty;
-    for (const Step& s : rule.steps) {
-        if (!stepRuns(s.runs, t))
-            continue;
-        const char* column = columnOf(*rule.table, s.slot, s.column, t);
-        if (!column)
-            continue;
-        const bool round =
-            rule.rounding == Rounding::TwoDecimals
-            || (rule.rounding == Rounding::RoundedSteps && s.test == Test::Rate && s.cmp == Cmp::Rounded);
-        auto add = [&](Kind kind) { steps_.push_back({kind, QString::fromLatin1(column), round, s.anyCase}); };
-        switch (s.test) {
-        // The state's tests are the same for every row: a step that fails
-        // them never takes a price and is left out.
-        case Test::Rate:
-            if (rateMatches(state.aliquota, s))
-                add(Kind::Take);
-            break;
-        case Test::ZoneFree:
-            if (isFreeTradeZone(state))
-                add(Kind::Take);
-            break;
-        case Test::Generic: add(Kind::Generic); break;
-        case Test::Oncological: add(Kind::Oncological); break;
+    return choosePrice(rule, typeInForce(rule.types, request.type), state, oncology, RowReader{row});
+}
+
+// One row of a RowPricer's data set.
+struct BatchReader {
+    RowPricer& pricer;
+    std::size_t row;
+    const Value& value(const char* column) const { return pricer.rows_.at(row, pricer.column(column).index); }
+    double number(const char* column) const { return value(column).toDouble(); }
+    QString text(const char* column) const { return value(column).toText(); }
+    QString name(const char* column) const { return pricer.column(column).text; }
+    // Rows of one product come together: the last product's answer is kept.
+    bool oncological(const OncologyContext& oncology) const
+    {
+        const Value& product = value(kProductColumn);
+        if (!oncology.stateExempts)
+            return false;
+        if (!pricer.lastProduct_ || !(*pricer.lastProduct_ == product)) {
+            pricer.lastProduct_ = product;
+            pricer.lastOncological_ = oncology.applies(product.toText());
         }
+        return pricer.lastOncological_;
     }
+};
+
+RowPricer::RowPricer(const DataSet& rows, const StateRecord& state, const PriceRequest& request, Variant variant,
+                     const OncologyContext& oncology)
+    : rows_(rows), state_(state), oncology_(oncology)
+{
+    const Rule& rule = ruleFor(variant, kindOf(variant, request));
+    rule_ = std::size_t(&rule - rules().data());
+    type_ = typeInForce(rule.types, request.type);
 }
 
-void PreparedPrice::resolve(const DataSet& rows)
+const RowPricer::Column& RowPricer::column(const char* name)
 {
-    for (StepAt& s : steps_)
-        s.at = rows.columnIndex(s.column);
-    genericAt_ = rows.columnIndex(QStringLiteral("FARPREGENERICO"));
-    productAt_ = rows.columnIndex(QStringLiteral("FARPREMEDIC"));
-    resolvedFor_ = &rows;
-    resolvedColumns_ = rows.columns().constData();
+    for (const Column& c : columns_)
+        if (c.name == name)
+            return c;
+    const QString text = QString::fromLatin1(name);
+    const int index = rows_.columnIndex(text);
+    if (index < 0)
+        throw NoSuchColumn(text); // as a row read by name
+    columns_.push_back({name, index, text});
+    return columns_.back();
 }
 
-double PreparedPrice::priceAt(const DataSet& rows, std::size_t index, const StepAt& step) const
+PriceResult RowPricer::operator()(std::size_t row)
 {
-    if (step.at < 0)
-        throw NoSuchColumn(step.column);
-    return rows.at(index, step.at).toDouble();
-}
-
-PriceResult PreparedPrice::operator()(const DataSet& rows, std::size_t index)
-{
-    if (resolvedFor_ != &rows || resolvedColumns_ != rows.columns().constData())
-        resolve(rows);
-    PriceResult result;
-    auto take = [&](const StepAt& s) {
-        const double v = priceAt(rows, index, s);
-        result.price = s.round ? roundTwo(v) : v;
-        result.column = s.column;
-    };
-    for (const StepAt& s : steps_) {
-        switch (s.kind) {
-        case Kind::Take: take(s); break;
-        case Kind::Generic: {
-            if (genericAt_ < 0)
-                throw NoSuchColumn(QStringLiteral("FARPREGENERICO"));
-            const QString g = rows.at(index, genericAt_).toText();
-            bool isGeneric = false;
-            if (g.size() == 1 && g.at(0).unicode() < 0x80)
-                isGeneric = g.at(0) == QLatin1Char('S') || (s.anyCase && g.at(0) == QLatin1Char('s'));
-            else
-                isGeneric = s.anyCase ? g.toUpper() == QLatin1String("S") : g == QLatin1String("S");
-            if (genericApplies_ && isGeneric)
-                take(s);
-            break;
-        }
-        case Kind::Oncological:
-            if (productAt_ < 0)
-                throw NoSuchColumn(QStringLiteral("FARPREMEDIC"));
-            if (oncology_.applies(rows.at(index, productAt_).toText()) && priceAt(rows, index, s) > 0.0) {
-                take(s);
-                result.oncological = true;
-            }
-            break;
-        }
-    }
-    if (!result.price && zeroWhenEmpty_)
-        result.price = 0.0;
-    return result;
+    return choosePrice(rules()[rule_], type_, state_, oncology_, BatchReader{*this, row});
 }
 
 QStringList columnsRead(Variant variant, const PriceRequest& request)

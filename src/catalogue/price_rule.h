@@ -107,37 +107,32 @@ struct PriceRequest {
 PriceResult CalculaPreco(const Row& row, const StateRecord& state, const PriceRequest& request, Variant variant,
                          const OncologyContext& oncology = {});
 
-// CalculaPreco for the rows of one statement, a row at a time (the export
-// of a whole edition): the rule, the tests that depend on the state alone
-// and the columns' positions are worked out once, so that a row costs a few
-// reads by position. Every row gets CalculaPreco's result, and a column a
-// step reads that the rows lack throws the same NoSuchColumn.
-class PreparedPrice {
+// CalculaPreco for the rows of one data set, row by row: the columns the rule
+// reads are found once instead of by name on every row. The data set must
+// outlive it; one thread uses it.
+class RowPricer {
 public:
-    PreparedPrice(const StateRecord& state, const PriceRequest& request, Variant variant,
-                  OncologyContext oncology = {});
-    PriceResult operator()(const DataSet& rows, std::size_t index);
+    RowPricer(const DataSet& rows, const StateRecord& state, const PriceRequest& request, Variant variant,
+              const OncologyContext& oncology = {});
+    PriceResult operator()(std::size_t row);
 
 private:
-    enum class Kind { Take, Generic, Oncological };
-    struct StepAt {
-        Kind kind;
-        QString column; // the column the price comes from
-        bool round;     // to two decimals
-        bool anyCase;   // Generic: FARPREGENERICO compared without regard to case
-        int at = -1;    // the column's position in the rows resolved
+    struct Column {
+        const char* name; // one of the rule's own names: found again by address
+        int index;
+        QString text;
     };
-    void resolve(const DataSet& rows);
-    double priceAt(const DataSet& rows, std::size_t index, const StepAt& step) const;
+    friend struct BatchReader;
+    const Column& column(const char* name);
 
-    std::vector<StepAt> steps_;
-    bool genericApplies_;
-    bool zeroWhenEmpty_;
+    const DataSet& rows_;
+    StateRecord state_;
     OncologyContext oncology_;
-    const DataSet* resolvedFor_ = nullptr;
-    const QString* resolvedColumns_ = nullptr;
-    int genericAt_ = -1;
-    int productAt_ = -1;
+    std::size_t rule_;
+    PriceType type_;
+    std::vector<Column> columns_;
+    std::optional<Value> lastProduct_; // FARPREMEDIC of the last row asked about, and its answer
+    bool lastOncological_ = false;
 };
 
 // Every column CalculaPreco may read for a variant and a request, whatever

@@ -416,8 +416,9 @@ void PageWriter::add(const DataSet& rows, const Lines& handOver)
     if (page_.prices) {
         price::PriceRequest pr;
         pr.type = request_.type;
+        price::RowPricer priceOf(rows, request_.state, pr, *page_.prices, oncology_);
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            prices[i] = price::CalculaPreco(rows.row(i), request_.state, pr, *page_.prices, oncology_);
+            prices[i] = priceOf(i);
             price::keepOncologicalFlag(*page_.prices, flag_, prices[i]);
             flags[i] = flag_;
         }

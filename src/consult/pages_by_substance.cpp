@@ -5,6 +5,8 @@
 #include "consult/row_rules.h"
 #include "consult/substance_list.h"
 
+#include <QStringBuilder>
+
 namespace farq::consult {
 namespace {
 
@@ -16,15 +18,14 @@ QString substance(const RowFacts& facts) { return facts.text("FARSUBDESCRICAO").
 // listed under each of them, and each laboratory of a product has its group.
 QString substanceKey(const RowFacts& facts)
 {
-    return facts.decoded("FARMEDDESCRICAO") + QStringLiteral(" - ") + facts.decoded("FARLABDESCRICAO").trimmed()
-           + QStringLiteral(" - ") + substance(facts);
+    return QString(facts.decoded("FARMEDDESCRICAO") % QLatin1String(" - ") % facts.decoded("FARLABDESCRICAO").trimmed()
+                   % QLatin1String(" - ") % substance(facts));
 }
 
 std::vector<PageLine> substanceLines(const RowFacts& facts)
 {
-    QString line = QLatin1Char(' ') + facts.decoded("FARMEDDESCRICAO") + QStringLiteral("     ( ")
-                   + facts.decoded("FARLABDESCRICAO") + QStringLiteral(" ) ") + QStringLiteral(" - ")
-                   + substance(facts);
+    QString line = QLatin1Char(' ') % facts.decoded("FARMEDDESCRICAO") % QLatin1String("     ( ")
+                   % facts.decoded("FARLABDESCRICAO") % QLatin1String(" ) ") % QLatin1String(" - ") % substance(facts);
     if (rules::genericMark(facts))
         return {groupLine(line + rules::kGenericSuffix)};
     if (facts.oncological)

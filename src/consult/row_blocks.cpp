@@ -2,11 +2,23 @@
 
 #include "shell/number_format.h"
 
+#include <QStringBuilder>
+
+#include <algorithm>
+
 namespace farq::consult {
 
 QString formatMoney(double value, const QLocale& locale)
 {
-    return formatFixed(value, 2, {locale.decimalPoint(), locale.groupSeparator()});
+    // A page formats thousands of prices in one locale: its separators are
+    // read once.
+    thread_local QLocale styled;
+    thread_local NumberStyle style{styled.decimalPoint(), styled.groupSeparator()};
+    if (!(locale == styled)) {
+        styled = locale;
+        style = {locale.decimalPoint(), locale.groupSeparator()};
+    }
+    return formatFixed(value, 2, style);
 }
 
 QString formatRate(double value, const QLocale& locale) { return formatFixed(value, 1, {locale.decimalPoint(), {}}); }
@@ -33,15 +45,27 @@ QStringList rowLines(const RowShape& shape, const QString& description, std::opt
                      const QString& columns)
 {
     QStringList out;
-    QString line = shape.indent + description;
+    QString line = shape.indent % description;
     if (line.size() > shape.wrapLimit) {
         out << line.left(shape.wrapLimit);
-        line = shape.continuation + line.mid(shape.wrapLimit);
+        line = shape.continuation % QStringView(line).mid(shape.wrapLimit);
     }
-    QString last = withLeader(line, shape.leaderWidth);
-    if (shape.editionWidth > 0)
-        last += editionField(edition, shape.editionWidth);
-    out << last + shape.separator + columns;
+    // The last line in one piece: the text, its dots (withLeader), the
+    // edition right-aligned (editionField), the separator and the columns.
+    const QString editionText = shape.editionWidth > 0 ? formatEdition(edition) : QString();
+    const qsizetype dots = std::max<qsizetype>(0, shape.leaderWidth - line.size());
+    const qsizetype pad = std::max<qsizetype>(0, shape.editionWidth - editionText.size());
+    QString last;
+    last.reserve(line.size() + dots + pad + editionText.size() + shape.separator.size() + columns.size());
+    last += line;
+    last.resize(last.size() + dots, QLatin1Char('.'));
+    if (shape.editionWidth > 0) {
+        last.resize(last.size() + pad, QLatin1Char(' '));
+        last += editionText;
+    }
+    last += shape.separator;
+    last += columns;
+    out << last;
     return out;
 }
 

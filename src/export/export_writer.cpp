@@ -58,10 +58,11 @@ QString writeErrorMessage(const QIODevice& out)
 
 PriceRowReader::PriceRowReader(const ExportRequest& request, const price::StateRecord& state,
                                const price::OncologyContext& oncology, const Crypt& crypt)
-    : request_(request), price_(state, price::PriceRequest{.type = request.priceType, .exportKind = request.kind},
-                                price::Variant::Export, oncology),
-      crypt_(crypt)
-{}
+    : request_(request), state_(state), oncology_(oncology), crypt_(crypt)
+{
+    priceRequest_.type = request.priceType;
+    priceRequest_.exportKind = request.kind;
+}
 
 PriceRowValues PriceRowReader::read(const DataSet& rows, std::size_t i)
 {
@@ -71,6 +72,8 @@ PriceRowValues PriceRowReader::read(const DataSet& rows, std::size_t i)
         index_.assign(cColumnCount, -1);
         for (int c = 0; c < cColumnCount; ++c)
             index_[size_t(c)] = rows.columnIndex(QLatin1String(kColumnNames[c]));
+        price_.reset();
+        price_.emplace(rows, state_, priceRequest_, price::Variant::Export, oncology_);
         resolvedFor_ = &rows;
     }
     auto value = [&](int c) -> const Value& {
@@ -84,7 +87,7 @@ PriceRowValues PriceRowReader::read(const DataSet& rows, std::size_t i)
     v.labName = crypt_.decode(value(cLabDesc).toText());
     v.productName = crypt_.decode(value(cMedDesc).toText());
     v.presentationName = crypt_.decode(value(cAprDesc).toText());
-    v.price = price_(rows, i).orZero();
+    v.price = (*price_)(i).orZero();
     v.pmcZf17 = value(cPmcZf17).toDouble();
     v.pmcZf175 = value(cPmcZf175).toDouble();
     v.pmcZf18 = value(cPmcZf18).toDouble();

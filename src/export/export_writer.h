@@ -63,7 +63,12 @@ public:
 
 private:
     ExportRequest request_;
-    price::PreparedPrice price_;
+    price::PriceRequest priceRequest_;
+    const price::StateRecord& state_;
+    const price::OncologyContext& oncology_;
+    // The price choice over the batch being read (the cursor's one batch,
+    // refilled): its columns found once.
+    std::optional<price::RowPricer> price_;
     const Crypt& crypt_;
     const void* resolvedFor_ = nullptr;
     std::vector<int> index_;

@@ -520,6 +520,7 @@ std::optional<PriceReport> streamReport(Edition& edition, const ReportOptions& o
     qsizetype read = 0;
     DataSet batch;
     while (cursor->fetch(batch, kBatchRows)) {
+        price::RowPricer priceOf(batch, state, request, price::Variant::PriceReport);
         for (std::size_t i = 0; i < batch.size(); ++i) {
             auto text = [&](int column) { return batch.at(i, column).toText(); };
             if (productRange && !inRange(crypt.decode(text(c.productTable)), options.productFrom, options.productTo))
@@ -531,7 +532,7 @@ std::optional<PriceReport> streamReport(Edition& edition, const ReportOptions& o
             h.row.product = crypt.decode(text(c.product));
             h.row.laboratory = crypt.decode(text(c.laboratory));
             h.row.presentation = crypt.decode(text(c.presentation));
-            h.row.price = price::CalculaPreco(batch.row(i), state, request, price::Variant::PriceReport).orZero();
+            h.row.price = priceOf(i).orZero();
             if (report.freeTradeZone)
                 for (std::size_t k = 0; k < zf.size(); ++k)
                     h.row.zf[k] = batch.at(i, zf[k]).toDouble();

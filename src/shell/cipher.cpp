@@ -5,8 +5,8 @@
 #include <QRandomGenerator>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
-#include <type_traits>
 
 namespace farq {
 namespace {
@@ -29,26 +29,44 @@ constexpr std::array<signed char, 256> makeHexTable()
 constexpr std::array<signed char, 256> kHex = makeHexTable();
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-// The value of the hex pair at p, or -1 (past the end, or not two hex
-// digits). Characters beyond ASCII are no hex digits.
-template <typename Char>
-inline int pairAt(const Char* s, qsizetype p, qsizetype size)
+inline int pairAt(const char* s, qsizetype p, qsizetype size)
 {
     if (p + 1 >= size)
         return -1;
-    const auto hi = static_cast<std::make_unsigned_t<Char>>(s[p]);
-    const auto lo = static_cast<std::make_unsigned_t<Char>>(s[p + 1]);
-    if (hi > 0xFF || lo > 0xFF)
-        return -1;
-    const int h = kHex[hi];
-    const int l = kHex[lo];
-    return (h < 0 || l < 0) ? -1 : (h << 4) | l;
+    const int hi = kHex[static_cast<unsigned char>(s[p])];
+    const int lo = kHex[static_cast<unsigned char>(s[p + 1])];
+    return (hi < 0 || lo < 0) ? -1 : (hi << 4) | lo;
 }
 
-// Decodes size characters of s into out, which has room for size / 2
-// bytes; the number of bytes, or -1 when s is not a coded description.
-template <typename Char>
-qsizetype decodeInto(const Char* s, qsizetype size, char* out)
+} // namespace
+
+QByteArray encodeDescription(const QByteArray& plain, int start)
+{
+    if (plain.isEmpty())
+        return {};
+    QByteArray out;
+    out.resize(2 * plain.size() + 2);
+    char* dst = out.data();
+    int o = start & 0xFF;
+    *dst++ = kDigits[o >> 4];
+    *dst++ = kDigits[o & 15];
+    int k = 0;
+    for (char ch : plain) {
+        const int code = static_cast<unsigned char>(ch);
+        const int v = ((o + code) % 255) ^ static_cast<unsigned char>(kCipherKey[k]);
+        k = (k + 1) % kKeyLength;
+        *dst++ = kDigits[v >> 4];
+        *dst++ = kDigits[v & 15];
+        o = v;
+    }
+    return out;
+}
+
+namespace {
+
+// The clear bytes of a coded description written to out (room for size / 2
+// bytes): how many, or -1 when the text is no coded description.
+qsizetype decodeInto(const char* s, qsizetype size, char* out)
 {
     if (size == 0)
         return 0;
@@ -76,47 +94,31 @@ qsizetype decodeInto(const Char* s, qsizetype size, char* out)
 
 } // namespace
 
-QByteArray encodeDescription(const QByteArray& plain, int start)
-{
-    if (plain.isEmpty())
-        return {};
-    QByteArray out;
-    out.resize(2 * plain.size() + 2);
-    char* dst = out.data();
-    int o = start & 0xFF;
-    *dst++ = kDigits[o >> 4];
-    *dst++ = kDigits[o & 15];
-    int k = 0;
-    for (char ch : plain) {
-        const int code = static_cast<unsigned char>(ch);
-        const int v = ((o + code) % 255) ^ static_cast<unsigned char>(kCipherKey[k]);
-        k = (k + 1) % kKeyLength;
-        *dst++ = kDigits[v >> 4];
-        *dst++ = kDigits[v & 15];
-        o = v;
-    }
-    return out;
-}
-
 bool decodeDescription(const char* s, qsizetype size, QByteArray& out)
 {
-    out.resize(size / 2);
+    out.resize(size / 2 + 1);
     const qsizetype n = decodeInto(s, size, out.data());
-    out.resize(n < 0 ? 0 : n);
+    out.resize(std::max<qsizetype>(n, 0));
     return n >= 0;
 }
 
 bool Crypt::tryDecode(const QString& coded, QString& plain)
 {
-    // Straight from the text's characters to the plain characters, through
-    // bytes on the stack for the descriptions of usual length.
-    QVarLengthArray<char, 512> bytes(coded.size() / 2);
-    const qsizetype n = decodeInto(coded.utf16(), coded.size(), bytes.data());
+    // Hex digits are ASCII; anything else fails as a non-hex digit. A
+    // description is short: both buffers stay on the stack.
+    QVarLengthArray<char, 512> in(coded.size());
+    const QChar* from = coded.constData();
+    for (qsizetype i = 0; i < coded.size(); ++i) {
+        const char16_t u = from[i].unicode();
+        in[i] = u < 0x80 ? static_cast<char>(u) : 'x';
+    }
+    QVarLengthArray<char, 256> bytes(coded.size() / 2 + 1);
+    const qsizetype n = decodeInto(in.constData(), in.size(), bytes.data());
     if (n < 0) {
         plain.clear();
         return false;
     }
-    plain = fromCp1252(bytes.data(), n);
+    plain = fromCp1252(bytes.constData(), n);
     return true;
 }
 
@@ -128,6 +130,7 @@ QString Crypt::encode(const QString& plain)
 
 QString Crypt::decode(const QString& source) const
 {
+    // As (*this)("D", source), without reading the action.
     if (!coded_)
         return source;
     if (source.isEmpty())
@@ -149,8 +152,14 @@ QString Crypt::operator()(const QString& action, const QString& source) const
     const QString a = action.toUpper();
     if (a == QLatin1String("C"))
         return encode(source);
-    if (a == QLatin1String("D"))
-        return decode(source);
+    if (a == QLatin1String("D")) {
+        QString plain;
+        if (!tryDecode(source, plain)) {
+            ++failures_;
+            return {};
+        }
+        return plain;
+    }
     return {};
 }
 

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <cfenv>
 #include <span>
 
@@ -45,20 +43,6 @@ PriceRequest request(PriceType type, char kind)
     return r;
 }
 
-// CalculaPreco of the first row, and the prepared form's result for the
-// same row, which must be the same.
-PriceResult priced(const DataSet& ds, const StateRecord& st, const PriceRequest& rq, Variant variant,
-                   const OncologyContext& oncology = {})
-{
-    const PriceResult r = CalculaPreco(ds.row(0), st, rq, variant, oncology);
-    PreparedPrice prepared(st, rq, variant, oncology);
-    const PriceResult p = prepared(ds, 0);
-    EXPECT_EQ(p.price, r.price);
-    EXPECT_EQ(p.column, r.column);
-    EXPECT_EQ(p.oncological, r.oncological);
-    return r;
-}
-
 void expectPrice(const PriceResult& r, const Row& row, const char* expected)
 {
     const QString col = QString::fromLatin1(expected);
@@ -74,6 +58,20 @@ void expectPrice(const PriceResult& r, const Row& row, const char* expected)
         EXPECT_EQ(r.column, col);
         EXPECT_DOUBLE_EQ(*r.price, row.number(col));
     }
+}
+
+// CalculaPreco on the data set's first row; RowPricer, the form pages and
+// reports use over a batch, must price that row the same.
+PriceResult priced(const DataSet& ds, const StateRecord& s, const PriceRequest& r, Variant v,
+                   const OncologyContext& o = {})
+{
+    const PriceResult one = CalculaPreco(ds.row(0), s, r, v, o);
+    RowPricer batch(ds, s, r, v, o);
+    const PriceResult fromBatch = batch(0);
+    EXPECT_EQ(fromBatch.price, one.price);
+    EXPECT_EQ(fromBatch.column, one.column);
+    EXPECT_EQ(fromBatch.oncological, one.oncological);
+    return one;
 }
 
 void expectCases(Variant variant, std::span<const Case> cases, PriceTable table = PriceTable::Precos)
@@ -379,54 +377,6 @@ const Case kExport[] = {
 };
 TEST(PriceRuleVariants, Export) { expectCases(Variant::Export, kExport); }
 
-// The prepared form row after row of one set, and over a second set whose
-// columns differ: the positions follow the set, and a column that a taken
-// step needs and the set lacks fails as CalculaPreco fails.
-TEST(PriceRuleVariants, PreparedRowAfterRowAndSetAfterSet)
-{
-    const StateRecord mg = state("MG", 18, 12);
-    const PriceRequest rq = request(PMC, 'M');
-    PreparedPrice prepared(mg, rq, Variant::Export);
-
-    DataSet rows = priceRow({{"FARPREGENERICO", "S"}});
-    for (const char* generic : {"N", "s", "", "SS"}) {
-        std::vector<Value> values = rows.rowValues(0);
-        values[size_t(rows.columnIndex(QStringLiteral("FARPREGENERICO")))] = Value(generic);
-        rows.appendRow(values);
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(i);
-        const PriceResult p = prepared(rows, i);
-        const PriceResult r = CalculaPreco(rows.row(i), mg, rq, Variant::Export);
-        EXPECT_EQ(p.price, r.price);
-        EXPECT_EQ(p.column, r.column);
-    }
-    EXPECT_EQ(prepared(rows, 1).column, QStringLiteral("FARPREALIQ1"));
-    EXPECT_EQ(prepared(rows, 2).column, QStringLiteral("FARPPRE_DOZE"));
-
-    // The same columns in another order, without the 12 % one.
-    QStringList columns = rows.columns();
-    std::reverse(columns.begin(), columns.end());
-    columns.removeAll(QStringLiteral("FARPPRE_DOZE"));
-    DataSet other(columns);
-    for (std::size_t i = 0; i < 2; ++i) {
-        std::vector<Value> values;
-        for (const QString& c : columns)
-            values.push_back(rows.row(i).value(c));
-        other.appendRow(values);
-    }
-    EXPECT_THROW(CalculaPreco(other.row(0), mg, rq, Variant::Export), NoSuchColumn);
-    try {
-        prepared(other, 0);
-        ADD_FAILURE() << "a generic row without the 12 % column";
-    } catch (const NoSuchColumn& e) {
-        EXPECT_EQ(e.column(), QStringLiteral("FARPPRE_DOZE"));
-    }
-    const PriceResult p = prepared(other, 1);
-    EXPECT_EQ(p.column, QStringLiteral("FARPREALIQ1"));
-    EXPECT_EQ(p.price, rows.row(1).number(QStringLiteral("FARPREALIQ1")));
-}
-
 // ---------------------------------------------------------------------------
 // The oncological override: the product 00002 is oncological in an
 // exempting state.
@@ -513,7 +463,7 @@ TEST(PriceRuleOncology, AnEmptyContextNeverApplies)
     const OncologyContext none;
     EXPECT_FALSE(none.applies(QStringLiteral("00002")));
     const DataSet ds = priceRow({{"FARPREMEDIC", "00002"}});
-    const PriceResult r = priced(ds, state("GO", 17), request(PMC, 'M'), Variant::MedicinesByProduct);
+    const PriceResult r = CalculaPreco(ds.row(0), state("GO", 17), request(PMC, 'M'), Variant::MedicinesByProduct);
     EXPECT_EQ(r.column, QStringLiteral("FARPREALIQ2"));
     EXPECT_FALSE(r.oncological);
 }
@@ -564,10 +514,62 @@ TEST(PriceRuleResult, RoundingByVariant)
     }
 }
 
+// A batch of rows that differ where the rule looks (generic mark, product,
+// the prices themselves): every row priced as CalculaPreco prices it alone.
+TEST(PriceRuleResult, RowPricerPricesEveryRowOfABatchAsCalculaPreco)
+{
+    const DataSet first = priceRow();
+    DataSet batch(first.columns());
+    const int generic = batch.columnIndex(QStringLiteral("FARPREGENERICO"));
+    const int product = batch.columnIndex(QStringLiteral("FARPREMEDIC"));
+    const int rate12 = batch.columnIndex(QStringLiteral("FARPPRE_DOZE"));
+    const int zero = batch.columnIndex(QStringLiteral("FARPPRE_ZERO"));
+    for (int i = 0; i < 8; ++i) {
+        std::vector<Value> row;
+        for (int c = 0; c < first.columns().size(); ++c)
+            row.push_back(first.at(0, c));
+        row[std::size_t(generic)] = Value(QString::fromLatin1(i % 2 ? "S" : "N"));
+        row[std::size_t(product)] = Value(QString::fromLatin1(i % 3 ? "00010" : "00002"));
+        row[std::size_t(rate12)] = Value(12.0 + i);
+        row[std::size_t(zero)] = i == 6 ? Value() : Value(1.0 + i);
+        batch.appendRow(std::move(row));
+    }
+    OncologyContext exempting;
+    exempting.stateExempts = true;
+    exempting.oncologicalProducts = {QStringLiteral("00002")};
+    for (const Variant v : {Variant::MedicinesByProduct, Variant::Export, Variant::PriceReport}) {
+        RowPricer pricer(batch, state("MG", 18, 12), request(PMC, 'M'), v, exempting);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            SCOPED_TRACE(i);
+            const PriceResult one = CalculaPreco(batch.row(i), state("MG", 18, 12), request(PMC, 'M'), v, exempting);
+            const PriceResult fromBatch = pricer(i);
+            EXPECT_EQ(fromBatch.price, one.price);
+            EXPECT_EQ(fromBatch.column, one.column);
+            EXPECT_EQ(fromBatch.oncological, one.oncological);
+        }
+    }
+}
+
+// A price column the rows lack is named, by the batch form as by the row form.
+TEST(PriceRuleResult, RowPricerNamesAMissingColumn)
+{
+    DataSet rows(QStringList{QStringLiteral("FARPREGENERICO")});
+    rows.appendRow({Value(QStringLiteral("N"))});
+    RowPricer pricer(rows, state("SP", 18), request(PMC, 'M'), Variant::MedicinesByProduct);
+    try {
+        pricer(0);
+        FAIL() << "no error";
+    } catch (const NoSuchColumn& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("FARPREALIQ1"))) << e.message().toStdString();
+    }
+    EXPECT_THROW(CalculaPreco(rows.row(0), state("SP", 18), request(PMC, 'M'), Variant::MedicinesByProduct),
+                 NoSuchColumn);
+}
+
 TEST(PriceRuleResult, NullPriceReadsAsZero)
 {
     const DataSet ds = priceRow({{"FARPREALIQ1", Value()}});
-    const PriceResult r = priced(ds, state("SP", 18), request(PMC, 'M'), Variant::MedicinesByProduct);
+    const PriceResult r = CalculaPreco(ds.row(0), state("SP", 18), request(PMC, 'M'), Variant::MedicinesByProduct);
     ASSERT_TRUE(r.price.has_value());
     EXPECT_EQ(*r.price, 0.0);
     EXPECT_EQ(r.orZero(), 0.0);

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -396,6 +397,27 @@ TEST_F(ConsultWindow, ExecuteShowsTheResultScreenWithTheWrittenPage)
 
     QDir().mkpath(kScreens);
     EXPECT_TRUE(form.grab().save(kScreens + QStringLiteral("/consulta_medicamentos_resultado.png")));
+}
+
+// The page a new one replaces is freed, and only it: the new page stays
+// whole on the editor.
+TEST_F(ConsultWindow, APageReplacedIsFreedAndTheNewOneStays)
+{
+    ui::ConsultPage form(context, medicinesByProduct());
+    form.resize(1100, 700);
+    form.show();
+    form.selectEntry(entryIndex(form, "00001"));
+    form.execute();
+    const QPointer<QTextDocument> first = form.editor()->document();
+    ASSERT_TRUE(first);
+    const QString firstText = first->toPlainText();
+    form.execute();
+    const QPointer<QTextDocument> second = form.editor()->document();
+    ASSERT_NE(second.data(), first.data());
+    EXPECT_FALSE(first) << "the replaced page was not freed";
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->parent(), form.editor());
+    EXPECT_EQ(second->toPlainText(), firstText);
 }
 
 TEST_F(ConsultWindow, EmptySearchFieldLeavesThePageAsItIs)
