@@ -5,6 +5,8 @@
 #include "shell/database.h"
 #include "shell/sql_literal.h"
 
+#include <vector>
+
 namespace farq::exporter {
 namespace {
 
@@ -207,48 +209,66 @@ QString exportQuery(const ExportRequest& request, const Selection& selection, Qu
 
 QString readJoinPlan(EditionDatabase& db)
 {
-    // The streams of the statement, each with the table and the first
-    // column of the index it is reached through.
+    // The streams of the statement in the order the plan joins them, each
+    // with its table and the leading columns of the index it goes through.
     struct Stream {
         const char* alias;
+        const char* how; // ORDER: walked in the index's order; INDEX: looked up
         const char* table;
-        const char* column;
+        QStringList columns;
     };
     static const Stream kStreams[] = {
-        {"A", "FARPRECOS", "FARPREMEDIC"},
-        {"B", "FARLABORATORIOS", "FARLABCODIGO"},
-        {"D", "FARAPRESENTACOES", "FARAPRCODIGO"},
+        {"A",
+         "ORDER",
+         "FARPRECOS",
+         {QStringLiteral("FARPRELABOR"), QStringLiteral("FARPREMEDIC"), QStringLiteral("FARPREAPRE")}},
+        {"C", "INDEX", "FARMEDICAMENTOS", {QStringLiteral("FARMEDCODIGO")}},
+        {"B", "INDEX", "FARLABORATORIOS", {QStringLiteral("FARLABCODIGO")}},
+        {"D", "INDEX", "FARAPRESENTACOES", {QStringLiteral("FARAPRCODIGO")}},
     };
-    // Active indexes on columns (not expressions) by their first column;
-    // for each table a unique one first, then the one of fewest columns.
-    static const QString kIndexes =
-        QStringLiteral("select trim(i.RDB$RELATION_NAME) as TABELA, trim(s.RDB$FIELD_NAME) as COLUNA, "
-                       "trim(i.RDB$INDEX_NAME) as INDICE from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
-                       "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME and s.RDB$FIELD_POSITION = 0 "
-                       "where coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 and i.RDB$EXPRESSION_BLR is null "
-                       "and i.RDB$RELATION_NAME in ('FARPRECOS', 'FARLABORATORIOS', 'FARAPRESENTACOES') "
-                       "order by coalesce(i.RDB$UNIQUE_FLAG, 0) desc, i.RDB$SEGMENT_COUNT, i.RDB$INDEX_NAME");
-    DataSet indexes;
+    // Every column of the active ascending indexes on columns (not
+    // expressions) of the four tables; for each table a unique index first,
+    // then the one of fewest columns.
+    static const QString kSegments = QStringLiteral(
+        "select trim(i.RDB$RELATION_NAME) as TABELA, trim(i.RDB$INDEX_NAME) as INDICE, "
+        "trim(s.RDB$FIELD_NAME) as COLUNA from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
+        "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+        "where coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 and coalesce(i.RDB$INDEX_TYPE, 0) = 0 "
+        "and i.RDB$EXPRESSION_BLR is null "
+        "and i.RDB$RELATION_NAME in ('FARPRECOS', 'FARMEDICAMENTOS', 'FARLABORATORIOS', 'FARAPRESENTACOES') "
+        "order by coalesce(i.RDB$UNIQUE_FLAG, 0) desc, i.RDB$SEGMENT_COUNT, i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION");
+    struct Index {
+        QString table, name;
+        QStringList columns;
+    };
+    std::vector<Index> indexes;
     try {
-        indexes = db.query(kIndexes);
+        for (const Row r : db.query(kSegments)) {
+            const QString name = r.text(QStringLiteral("INDICE"));
+            if (indexes.empty() || indexes.back().name != name)
+                indexes.push_back({r.text(QStringLiteral("TABELA")), name, {}});
+            indexes.back().columns << r.text(QStringLiteral("COLUNA"));
+        }
     } catch (const DatabaseError&) {
         return {};
     }
     auto indexFor = [&](const Stream& s) {
-        for (const Row r : indexes)
-            if (r.text(QStringLiteral("TABELA")) == QLatin1String(s.table)
-                && r.text(QStringLiteral("COLUNA")) == QLatin1String(s.column))
-                return r.text(QStringLiteral("INDICE"));
+        for (const Index& i : indexes)
+            if (i.table == QLatin1String(s.table) && i.columns.mid(0, s.columns.size()) == s.columns)
+                return i.name;
         return QString();
     };
-    QString plan = QStringLiteral("PLAN SORT (JOIN (C NATURAL");
+    QStringList streams;
     for (const Stream& s : kStreams) {
         const QString index = indexFor(s);
         if (index.isEmpty())
             return {};
-        plan += QStringLiteral(", %1 INDEX (%2)").arg(QLatin1String(s.alias), quotedName(index));
+        streams << QStringLiteral("%1 %2 %3")
+                       .arg(QLatin1String(s.alias), QLatin1String(s.how),
+                            QLatin1String(qstrcmp(s.how, "ORDER") == 0 ? "%1" : "(%1)"))
+                       .arg(quotedName(index));
     }
-    return plan + QStringLiteral("))");
+    return QStringLiteral("PLAN JOIN (") + streams.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 const QStringList& requiredColumns()

@@ -68,19 +68,19 @@ QStringList exportColumns(const ExportRequest& request);
 QString exportQuery(const ExportRequest& request, const Selection& selection, QueryForm form = QueryForm::Main,
                     const QString& joinPlan = {});
 
-// Left to itself the engine reads a whole kind's price rows by walking the
-// price table's key over every row of every kind, and looks up the
-// laboratory, the presentation and then the product of each row, only to
-// drop the rows of the other kinds. Starting from the products of the kind,
-// reaching their price rows through the product index and sorting the rows
-// on the key reads each page far fewer times: the same rows in the same
-// order (the key is unique) for about a quarter less of the engine's work.
+// Left to itself the engine walks the price table in its key's order and
+// looks up, for every row of every kind, the laboratory, the presentation
+// and only then the product, which drops the rows of the other kinds. The
+// plan walks the same key in the same order (so the rows and their order are
+// those of the statement without it) and looks up the product first: the
+// rows of another kind cost one lookup instead of three. Nothing is sorted
+// and nothing is written to the engine's temporary files.
 //
-// The plan names the edition's own indexes, read from its catalogue: an
-// index on the price table whose first column is FARPREMEDIC, and the
-// indexes on the codes of laboratories, products and presentations. An
-// empty text when one of them is missing or cannot be read: the engine then
-// chooses.
+// The plan names the edition's own indexes, read from its catalogue: the
+// price table's index led by FARPRELABOR, FARPREMEDIC, FARPREAPRE (the key)
+// and the indexes on the codes of products, laboratories and presentations.
+// An empty text when one of them is missing or cannot be read: the engine
+// then chooses.
 QString readJoinPlan(EditionDatabase& db);
 
 // The columns a price row must have; an edition whose price table lacks one

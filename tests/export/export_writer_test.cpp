@@ -405,9 +405,12 @@ TEST_F(ExportWriter, MarkedCodesAreNamedInTheStatementAndTheCountFollowsTheGauge
 // of the kind; the lines are those of the engine's own plan, which runs
 // restricted by marks, in an edition without the product index, or where
 // the index went away after the plan was read.
-TEST_F(ExportWriter, WholeKindGoesThroughTheProductsWithTheSameLines)
+TEST_F(ExportWriter, WholeKindLooksUpTheProductFirstWithTheSameLines)
 {
     open();
+    // A second index on the laboratories' code, named so that the plan takes
+    // it: dropped later, while a job still names it.
+    edition.db().execute(QStringLiteral("CREATE UNIQUE INDEX AA_LABORATORIOS ON FARLABORATORIOS (FARLABCODIGO)"));
     QStringList sent;
     edition.db().setStatementObserver([&](EditionDatabase::Sent, const QString& sql) { sent << sql; });
     // The last rows statement sent.
@@ -420,9 +423,10 @@ TEST_F(ExportWriter, WholeKindGoesThroughTheProductsWithTheSameLines)
     QBuffer planned;
     planned.open(QIODevice::WriteOnly);
     ASSERT_TRUE(job.write(r, planned).ok());
-    EXPECT_TRUE(rowsStatement().contains(
-        QStringLiteral(" PLAN SORT (JOIN (C NATURAL, A INDEX (\"IX_FARPRECOS_MEDIC\"), B INDEX (\"")))
-        << qPrintable(rowsStatement());
+    EXPECT_TRUE(rowsStatement().contains(QStringLiteral(" PLAN JOIN (A ORDER \""))) << qPrintable(rowsStatement());
+    EXPECT_TRUE(rowsStatement().contains(QStringLiteral(", C INDEX (\"")));
+    EXPECT_TRUE(rowsStatement().contains(QStringLiteral(", B INDEX (\"AA_LABORATORIOS\"), D INDEX (\"")));
+    EXPECT_FALSE(rowsStatement().contains(QStringLiteral("SORT")));
     EXPECT_EQ(job.queryFor(r, {}), rowsStatement());
     EXPECT_EQ(lines(planned.data()).size(), count(QStringLiteral("C.FARMEDTIPO = 'M'")));
 
@@ -439,23 +443,27 @@ TEST_F(ExportWriter, WholeKindGoesThroughTheProductsWithTheSameLines)
     EXPECT_GT(lines(restricted.data()).size(), 0);
 
     // The index dropped after the job read the plan: the engine refuses the
-    // plan and the run sends the statement without it.
-    edition.db().execute(QStringLiteral("DROP INDEX IX_FARPRECOS_MEDIC"));
+    // plan and the run sends the statement without it, with the same lines.
+    edition.db().execute(QStringLiteral("DROP INDEX AA_LABORATORIOS"));
     sent.clear();
     QBuffer refused;
     refused.open(QIODevice::WriteOnly);
     ASSERT_TRUE(job.write(r, refused).ok());
+    edition.db().setStatementObserver({});
     EXPECT_EQ(refused.data(), planned.data());
     EXPECT_FALSE(rowsStatement().contains(QStringLiteral("PLAN"))) << qPrintable(rowsStatement());
+}
 
-    // A job over the edition without the index plans nothing.
-    ExportJob without(edition, QLatin1Char('M'), false);
-    EXPECT_FALSE(without.queryFor(r, {}).contains(QStringLiteral("PLAN")));
-    QBuffer unplanned;
-    unplanned.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(without.write(r, unplanned).ok());
-    edition.db().setStatementObserver({});
-    EXPECT_EQ(unplanned.data(), planned.data());
+// The plan names the edition's own key and code indexes (their names differ
+// from edition to edition).
+TEST(ExportStatement, JoinPlanNamesTheEditionsOwnIndexes)
+{
+    Edition edition;
+    edition.open(test::editionCopy(test::clearEdition()));
+    const QString plan = readJoinPlan(edition.db());
+    EXPECT_TRUE(plan.startsWith(QStringLiteral("PLAN JOIN (A ORDER \"RDB$PRIMARY"))) << qPrintable(plan);
+    for (const char* s : {", C INDEX (\"RDB$PRIMARY", ", B INDEX (\"RDB$PRIMARY", ", D INDEX (\"RDB$PRIMARY"})
+        EXPECT_TRUE(plan.contains(QLatin1String(s))) << s << " " << qPrintable(plan);
 }
 
 TEST(ExportStatement, NamesAtMostSoManyMarkedCodes)
