@@ -137,7 +137,9 @@ std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescript
         lines.cancel();
     };
     // Both threads end before this function does: on a failure here they are
-    // stopped first.
+    // stopped first. What they use is declared before them, so that it
+    // outlives them on every way out.
+    Ended ended;
     std::thread writer, builder;
     struct Joined {
         std::thread& a;
@@ -154,7 +156,6 @@ std::optional<DocumentPage> runPageDocument(Edition& edition, const PageDescript
         }
     } joined{writer, builder, stopAll};
 
-    Ended ended;
     writer = std::thread([&] {
         const struct Done {
             Ended& ended;

@@ -200,8 +200,9 @@ TEST_P(Pipeline, PageStreamedIsThePageWrittenWhole)
     EXPECT_EQ(empty.end(), QStringLiteral("[]\n"));
 }
 
-// A failure while the rows are read, or while they are written, stops the
-// other steps and reaches the caller; nothing waits for rows that never come.
+// A failure while the rows are read, while they are written or while the
+// document is built stops the other steps and reaches the caller; nothing
+// waits for rows that never come.
 TEST_P(Pipeline, FailuresReachTheCaller)
 {
     Edition e;
@@ -229,8 +230,17 @@ TEST_P(Pipeline, FailuresReachTheCaller)
             EXPECT_EQ(err.message(), QStringLiteral("linha ilegível"));
         }
     }
-    // The connection serves the next page.
+    // A failure while the document is built stops the reading and the writing.
     const PageRequest request = requestFor(e, medicinesBySubstance(), {"", ""});
+    try {
+        runPageDocument(
+            e, medicinesBySubstance(), request, QLocale(), {},
+            [](QTextDocument&) { throw Error(QStringLiteral("documento")); }, 16);
+        ADD_FAILURE() << "no failure from the document";
+    } catch (const Error& err) {
+        EXPECT_EQ(err.message(), QStringLiteral("documento"));
+    }
+    // The connection serves the next page.
     EXPECT_TRUE(runPageDocument(e, medicinesBySubstance(), request));
 }
 
