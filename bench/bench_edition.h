@@ -33,4 +33,14 @@ inline QString benchEdition(const QTemporaryDir& dir, const QString& given, cons
     return path;
 }
 
+// A generated coded edition (812) of so many price rows, or the copy of the
+// one FARQ_BENCH_EDITION names.
+inline QString codedBenchEdition(const QTemporaryDir& dir, int priceRows)
+{
+    gen::GeneratorOptions o;
+    o.edition = 812;
+    o.priceRows = priceRows;
+    return benchEdition(dir, qEnvironmentVariable("FARQ_BENCH_EDITION"), o);
+}
+
 } // namespace farq::bench

@@ -34,10 +34,7 @@ Fixture& fixture()
 {
     static std::unique_ptr<Fixture> f = [] {
         auto x = std::make_unique<Fixture>();
-        gen::GeneratorOptions o;
-        o.edition = 812;
-        o.priceRows = 100000;
-        x->path = bench::benchEdition(x->dir, qEnvironmentVariable("FARQ_BENCH_EDITION"), o);
+        x->path = bench::codedBenchEdition(x->dir, 100000);
         return x;
     }();
     return *f;

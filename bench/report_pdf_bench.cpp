@@ -41,10 +41,7 @@ Fixture& fixture()
 {
     static std::unique_ptr<Fixture> f = [] {
         auto x = std::make_unique<Fixture>();
-        gen::GeneratorOptions o;
-        o.edition = 812;
-        o.priceRows = 30000;
-        x->edition.open(bench::benchEdition(x->dir, qEnvironmentVariable("FARQ_BENCH_EDITION"), o));
+        x->edition.open(bench::codedBenchEdition(x->dir, 30000));
         x->edition.upgrade();
         return x;
     }();

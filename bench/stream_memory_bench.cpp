@@ -142,10 +142,7 @@ Fixture& fixture()
 {
     static std::unique_ptr<Fixture> f = [] {
         auto x = std::make_unique<Fixture>();
-        gen::GeneratorOptions o;
-        o.edition = 812;
-        o.priceRows = 30000;
-        x->edition = bench::benchEdition(x->dir, qEnvironmentVariable("FARQ_BENCH_EDITION"), o);
+        x->edition = bench::codedBenchEdition(x->dir, 30000);
         {
             Edition e; // the schema upgraded once, before any child
             e.open(x->edition);

@@ -40,10 +40,7 @@ Fixture& fixture()
         auto x = std::make_unique<Fixture>();
         // FARQ_BENCH_EDITION: an edition generated before (gerar-edicao
         // --edicao 812 --linhas 100000) instead of generating one (two minutes).
-        gen::GeneratorOptions o;
-        o.edition = 812;
-        o.priceRows = 100000;
-        x->edition.open(bench::benchEdition(x->dir, qEnvironmentVariable("FARQ_BENCH_EDITION"), o));
+        x->edition.open(bench::codedBenchEdition(x->dir, 100000));
         x->edition.saveState(QStringLiteral("RJ")); // the oncological override in force
         x->request.fields = {{}, {}};               // both fields empty: every row
         x->request.state = price::savedStateRecord(x->edition.db());

@@ -381,6 +381,19 @@ bool OncologyContext::applies(const QString& productCode) const
 
 namespace {
 
+// Each step of the rule that runs for the price type in force, with the
+// column it reads (steps without a column for this table are skipped).
+template <class Visit>
+void forEachStep(const Rule& rule, PriceType t, Visit&& visit)
+{
+    for (const Step& s : rule.steps) {
+        if (!stepRuns(s.runs, t))
+            continue;
+        if (const char* column = columnOf(*rule.table, s.slot, s.column, t))
+            visit(s, column);
+    }
+}
+
 // The rule's steps over one row, whose columns `read` gives (RowReader,
 // BatchReader).
 template <class Read>
@@ -400,12 +413,7 @@ PriceResult choosePrice(const Rule& rule, PriceType t, const StateRecord& state,
         result.column = read.name(column);
     };
 
-    for (const Step& s : rule.steps) {
-        if (!stepRuns(s.runs, t))
-            continue;
-        const char* column = columnOf(*rule.table, s.slot, s.column, t);
-        if (!column)
-            continue;
+    forEachStep(rule, t, [&](const Step& s, const char* column) {
         switch (s.test) {
         case Test::Rate:
             if (rateMatches(a, rounded, s))
@@ -429,7 +437,7 @@ PriceResult choosePrice(const Rule& rule, PriceType t, const StateRecord& state,
             }
             break;
         }
-    }
+    });
     if (!result.price && rule.zeroWhenEmpty)
         result.price = 0.0;
     return result;
@@ -503,18 +511,13 @@ QStringList columnsRead(Variant variant, const PriceRequest& request)
         if (!columns.contains(c))
             columns << c;
     };
-    for (const Step& s : rule.steps) {
-        if (!stepRuns(s.runs, t))
-            continue;
-        const char* column = columnOf(*rule.table, s.slot, s.column, t);
-        if (!column)
-            continue;
+    forEachStep(rule, t, [&](const Step& s, const char* column) {
         add(column);
         if (s.test == Test::Generic)
-            add("FARPREGENERICO");
+            add(kGenericColumn);
         if (s.test == Test::Oncological)
-            add("FARPREMEDIC");
-    }
+            add(kProductColumn);
+    });
     return columns;
 }
 
